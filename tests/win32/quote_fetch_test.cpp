@@ -1,0 +1,283 @@
+// Fetching a quote over WinINet, against the local quote service (tools/quote_service.py) acting
+// as the HTTP proxy. tools/with-quote-service starts it and passes its port in QUOTE_SERVICE_PORT;
+// without it these tests are skipped.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <wininet.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "quote/fetch_win32.h"
+
+namespace {
+
+using quote::fetchQuoteText;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kGenerousLimitSeconds = 5.0;
+const std::string kRecordBody = "var hq_str_sh600000=\"Name,10.50,10.20,10.35,10.60\";\n";
+
+std::string servicePort() {
+    const char* port = std::getenv("QUOTE_SERVICE_PORT");
+    return port ? port : "";
+}
+
+// Talks to the service directly over a socket, not through the code under test.
+class ServiceControl {
+public:
+    ServiceControl() { WSAStartup(MAKEWORD(2, 2), &wsa_); }
+    ~ServiceControl() { WSACleanup(); }
+
+    // Replaces the service's script: a JSON list of steps, one per quote request.
+    void useScript(const std::string& json) {
+        ASSERT_EQ(exchange("POST", "/__script", json), "ok\n") << json;
+    }
+
+    // The head of the last quote request exactly as it arrived.
+    std::string lastRequest() { return exchange("GET", "/__last_request", ""); }
+
+private:
+    std::string exchange(const std::string& method, const std::string& path, const std::string& body) {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* address = nullptr;
+        if (getaddrinfo("127.0.0.1", servicePort().c_str(), &hints, &address) != 0) return "(no address)";
+        const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        std::string reply;
+        if (connect(s, address->ai_addr, static_cast<int>(address->ai_addrlen)) == 0) {
+            const std::string request = method + " " + path +
+                                        " HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) +
+                                        "\r\n\r\n" + body;
+            send(s, request.data(), static_cast<int>(request.size()), 0);
+            char buffer[4096];
+            for (int got; (got = recv(s, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, got);
+        }
+        closesocket(s);
+        freeaddrinfo(address);
+        const size_t headEnd = reply.find("\r\n\r\n");
+        return headEnd == std::string::npos ? "(no reply)" : reply.substr(headEnd + 4);
+    }
+
+    WSADATA wsa_{};
+};
+
+class FetchQuoteText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (servicePort().empty()) GTEST_SKIP() << "needs the local quote service (tools/with-quote-service)";
+    }
+
+    // Fetches and reports how long the caller was blocked.
+    std::string timedFetch(const std::string& code, double& seconds) {
+        const auto start = Clock::now();
+        std::string text = fetchQuoteText(code);
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        return text;
+    }
+
+    ServiceControl service_;
+};
+
+std::string requestLine(const std::string& head) {
+    return head.substr(0, head.find("\r\n"));
+}
+
+// The header lines after the request line, sorted, so that their order does not matter.
+std::vector<std::string> headerLines(const std::string& head) {
+    std::vector<std::string> lines;
+    for (size_t at = head.find("\r\n") + 2; at < head.size();) {
+        const size_t end = head.find("\r\n", at);
+        if (end == std::string::npos || end == at) break;
+        lines.push_back(head.substr(at, end - at));
+        at = end + 2;
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// Every entry of the system's URL cache that a quote request could have left.
+std::vector<std::string> cachedQuoteUrls() {
+    std::vector<std::string> urls;
+    alignas(INTERNET_CACHE_ENTRY_INFOA) char buffer[8192];
+    auto* entry = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer);
+    DWORD size = sizeof buffer;
+    HANDLE search = FindFirstUrlCacheEntryA(nullptr, entry, &size);
+    if (!search) return urls;
+    do {
+        const std::string url = entry->lpszSourceUrlName ? entry->lpszSourceUrlName : "";
+        if (url.find("list=") != std::string::npos) urls.push_back(url);
+        size = sizeof buffer;
+    } while (FindNextUrlCacheEntryA(search, entry, &size));
+    FindCloseUrlCache(search);
+    return urls;
+}
+
+const std::vector<std::string> kExpectedHeaders = {
+    "Accept: */*",
+    "Host: hq.sinajs.cn",
+    "Referer: https://finance.sina.com.cn/",
+    "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)",
+};
+
+TEST_F(FetchQuoteText, SendsOneGetWithTheServiceHeadersAndReturnsTheBody) {
+    // The Wine prefix is shared by every run, so clear what an earlier build may have left.
+    for (const std::string& url : cachedQuoteUrls()) DeleteUrlCacheEntryA(url.c_str());
+    ASSERT_EQ(cachedQuoteUrls(), std::vector<std::string>());
+    service_.useScript(R"([{"record": "Name,10.50,10.20,10.35,10.60"}])");
+    EXPECT_EQ(fetchQuoteText("sh600000"), kRecordBody);
+
+    const std::string head = service_.lastRequest();
+    std::cout << "request as received:\n" << head;
+    EXPECT_EQ(requestLine(head), "GET http://hq.sinajs.cn:80/list=sh600000 HTTP/1.0");
+    EXPECT_EQ(headerLines(head), kExpectedHeaders) << "no cache, cookie or connection headers of our own";
+    EXPECT_EQ(cachedQuoteUrls(), std::vector<std::string>()) << "nothing is written to the URL cache";
+}
+
+TEST_F(FetchQuoteText, SendsTheCodeAsTypedUpToTheFirstHashOrLineBreak) {
+    struct Case {
+        std::string code;
+        std::string expectedPath;
+    } cases[] = {
+        {"sh600000#x#y", "/list=sh600000"},
+        {"#sh600000", "/list="},
+        {"", "/list="},
+        {"sh%41?a=b&c", "/list=sh%41?a=b&c"},
+        {"sh\"<>{}|^`", "/list=sh\"<>{}|^`"},
+        {"sh\xC6\xD6", "/list=sh\xC6\xD6"},  // GBK bytes go out as they are
+        {"sh600000\r\nX-Injected: 1", "/list=sh600000"},
+        // WinINet itself escapes a blank, which would otherwise end the path early.
+        {"sh 600000", "/list=sh%20600000"},
+    };
+    service_.useScript(R"([{"record": "Name,10.50,10.20,10.35,10.60"}])");
+    for (const auto& c : cases) {
+        fetchQuoteText(c.code);
+        const std::string head = service_.lastRequest();
+        EXPECT_EQ(requestLine(head), "GET http://hq.sinajs.cn:80" + c.expectedPath + " HTTP/1.0")
+            << "code: " << c.code;
+        EXPECT_EQ(headerLines(head), kExpectedHeaders) << "code: " << c.code;
+    }
+}
+
+TEST_F(FetchQuoteText, ReturnsWhateverBodyTheFinalAnswerHas) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string expected;
+    } cases[] = {
+        {"error page", R"([{"status": 403, "body": "<html>403 Forbidden</html>"}])",
+         "<html>403 Forbidden</html>"},
+        {"server error", R"([{"status": 500, "body": "oops"}])", "oops"},
+        {"NUL in the body", R"([{"body_latin1": "var hq_str_sh600000=\"a,b\u0000,c,d\";\n"}])",
+         "var hq_str_sh600000=\"a,b"},
+        {"bytes that are not GBK", R"([{"body_hex": "22ff222c3b"}])", "\"\xff\",;"},
+        {"body cut short", R"([{"body": "var hq_str_sh600000=\"a,", "content_length": 1000}])",
+         "var hq_str_sh600000=\"a,"},
+        {"no length, read to the end",
+         R"([{"record": "Name,10.50,10.20,10.35,10.60", "content_length": false}])", kRecordBody},
+        {"empty body", R"([{"body": ""}])", ""},
+        {"redirect without a place to go", R"([{"status": 302, "body": "moved"}])", "moved"},
+    };
+    for (const auto& c : cases) {
+        service_.useScript(c.script);
+        EXPECT_EQ(fetchQuoteText("sh600000"), c.expected) << c.name;
+    }
+}
+
+TEST_F(FetchQuoteText, FollowsRedirectsWithTheSameRequest) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string expectedLine;
+        std::string expectedHost;
+    } cases[] = {
+        {"302 to a path",
+         R"([{"redirect": "/moved/list=sh600000"}, {"record": "Name,10.50,10.20,10.35,10.60"}])",
+         "GET http://hq.sinajs.cn:80/moved/list=sh600000 HTTP/1.0", "Host: hq.sinajs.cn"},
+        {"301 then 307 to other hosts",
+         R"([{"redirect": "http://quotes.example:8080/a/list=sh600000#top", "status": 301},
+             {"redirect": "http://hq.example/b?list=sh600000", "status": 307},
+             {"record": "Name,10.50,10.20,10.35,10.60"}])",
+         "GET http://hq.example:80/b?list=sh600000 HTTP/1.0", "Host: hq.example"},
+        {"303 relative to the path", R"([{"redirect": "again/list=sh600000", "status": 303},
+             {"record": "Name,10.50,10.20,10.35,10.60"}])",
+         "GET http://hq.sinajs.cn:80/again/list=sh600000 HTTP/1.0", "Host: hq.sinajs.cn"},
+    };
+    for (const auto& c : cases) {
+        service_.useScript(c.script);
+        EXPECT_EQ(fetchQuoteText("sh600000"), kRecordBody) << c.name;
+        const std::string head = service_.lastRequest();
+        EXPECT_EQ(requestLine(head), c.expectedLine) << c.name;
+        std::vector<std::string> expectedHeaders = kExpectedHeaders;
+        expectedHeaders[1] = c.expectedHost;
+        std::sort(expectedHeaders.begin(), expectedHeaders.end());
+        EXPECT_EQ(headerLines(head), expectedHeaders) << c.name;
+    }
+}
+
+TEST_F(FetchQuoteText, GivesUpOnARedirectLoop) {
+    service_.useScript(R"([{"redirect": "/list=sh600000"}])");
+    double seconds = 0;
+    EXPECT_EQ(timedFetch("sh600000", seconds), "");
+    std::cout << "redirect loop: blocked for " << seconds << " s\n";
+    EXPECT_LT(seconds, kGenerousLimitSeconds);
+}
+
+TEST_F(FetchQuoteText, KeepsAtMost64KiBOfABody) {
+    service_.useScript(R"([{"record": "Name,10.50,10.20,10.35,10.60", "pad_to": 200000}])");
+    const std::string text = fetchQuoteText("sh600000");
+    EXPECT_EQ(text.size(), 64u * 1024);
+    EXPECT_EQ(text.substr(0, kRecordBody.size()), kRecordBody);
+}
+
+TEST_F(FetchQuoteText, GivesUpOnAServiceThatDoesNotAnswerInTime) {
+    struct Case {
+        const char* name;
+        std::string script;
+    } cases[] = {
+        {"dropped without an answer", R"([{"drop": true}])"},
+        {"stalled before answering", R"([{"stall": 20}])"},
+        {"stalled after the headers", R"([{"record": "Name,10.50,10.20,10.35,10.60", "drip": 20}])"},
+    };
+    for (const auto& c : cases) {
+        service_.useScript(c.script);
+        double seconds = 0;
+        const std::string text = timedFetch("sh600000", seconds);
+        std::cout << c.name << ": blocked for " << seconds << " s, " << text.size() << " bytes\n";
+        EXPECT_LE(text.size(), 1u) << c.name;
+        EXPECT_LT(seconds, kGenerousLimitSeconds) << c.name;
+    }
+}
+
+TEST_F(FetchQuoteText, StopsReadingADrippingBodyAtTheDeadline) {
+    service_.useScript(
+        R"([{"record": "Name,10.50,10.20,10.35,10.60", "drip": 0.1, "content_length": false}])");
+    double seconds = 0;
+    const std::string text = timedFetch("sh600000", seconds);
+    std::cout << "dripping body: blocked for " << seconds << " s, kept " << text.size() << " bytes\n";
+    EXPECT_LT(seconds, kGenerousLimitSeconds);
+    EXPECT_LT(text.size(), kRecordBody.size());
+    EXPECT_EQ(text, kRecordBody.substr(0, text.size())) << "the bytes that arrived are kept";
+}
+
+// Run on their own, with http_proxy naming a port that refuses connections or a listener that
+// never accepts them (tools/quote_service.py --unresponsive), and QUOTE_PROXY_IS_DEAD set.
+TEST(FetchQuoteTextFromADeadProxy, GivesAnEmptyTextWithinTheLimit) {
+    if (!std::getenv("QUOTE_PROXY_IS_DEAD")) GTEST_SKIP() << "needs a proxy that does not answer";
+    // The second request finds the first one still hanging, if it does.
+    for (const char* attempt : {"first request", "second request"}) {
+        const auto start = Clock::now();
+        EXPECT_EQ(fetchQuoteText("sh600000"), "") << attempt;
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::cout << attempt << ": blocked for " << seconds << " s\n";
+        EXPECT_LT(seconds, kGenerousLimitSeconds) << attempt;
+    }
+}
+
+}  // namespace
