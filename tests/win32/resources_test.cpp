@@ -20,7 +20,7 @@
 
 namespace {
 
-// Set by the test's CMake rule: a path that Wine can open, and the project's version.
+// The ticker's path, given by the test's CMake rule in a form that Wine opens (on its Z: drive).
 std::wstring tickerExePath() {
     const char* path = std::getenv("TICKER_EXE_PATH");
     if (!path) return L"";
@@ -175,6 +175,7 @@ TEST_F(ProgramResources, TheVersionInformationNamesTheProgramAndItsVersion) {
     ASSERT_FALSE(block.empty()) << "no version information";
     ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(block.size()), block.data()));
 
+    // TICKER_VERSION is the project's version as CMake knows it.
     unsigned major = 0, minor = 0, patch = 0;
     ASSERT_EQ(std::swscanf(TICKER_VERSION, L"%u.%u.%u", &major, &minor, &patch), 3);
     VS_FIXEDFILEINFO* fixed = nullptr;
