@@ -1,3 +1,4 @@
+#include "info/icon_resources.h"
 #include "info/info_window_win32.h"
 #include "info/info_windows_win32.h"
 
@@ -28,9 +29,9 @@ WindowSettings aboutWindowSettings() {
         InfoRole::About,
         L"关于软件",
         380,
-        250,   // outer size
-        true,  // modal
-        0,     // the default icon
+        250,          // outer size
+        true,         // modal
+        IDI_PROGRAM,  // the program's icon
         {
             transLabel(L"透明标签8", nullptr, {51, 32, 272, 60}, kFacts,
                        gb2312Font(-12, FW_NORMAL, L"宋体", OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS,

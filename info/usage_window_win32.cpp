@@ -1,3 +1,4 @@
+#include "info/icon_resources.h"
 #include "info/info_window_win32.h"
 #include "info/info_windows_win32.h"
 
@@ -33,9 +34,9 @@ WindowSettings usageWindowSettings() {
         InfoRole::Usage,
         L"使用说明",
         380,
-        330,   // outer size
-        true,  // modal
-        0,     // the default icon
+        330,          // outer size
+        true,         // modal
+        IDI_PROGRAM,  // the program's icon
         {
             groupBox(L"分组框1", {3, 5, 369, 67}, L" 基本介绍 ", captionFont, RGB(0, 128, 0),
                      Alignment::Left),

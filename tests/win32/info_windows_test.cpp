@@ -266,7 +266,7 @@ TEST_F(InfoWindows, OpenCentredOnTheScreenWithTheirSizeTitleAndFrame) {
                       LoadCursorW(nullptr, IDC_ARROW));
             const auto icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0));
             ASSERT_NE(icon, nullptr);
-            EXPECT_EQ(icon == defaultIcon, c.modal) << "the help window has an icon of its own";
+            EXPECT_NE(icon, defaultIcon) << "the program's icon, or the help window's own";
         });
         EXPECT_TRUE(seen);
     }
