@@ -14,8 +14,12 @@ set_tests_properties(session_dpi_reset PROPERTIES
   FIXTURES_CLEANUP session_dpi
   FIXTURES_REQUIRED wine_session
   RUN_SERIAL TRUE
+  TIMEOUT 60
   ENVIRONMENT "WINE_SESSION=${WINE_SESSION_DIR}")
 set_tests_properties(ticker_dpi_e2e PROPERTIES FIXTURES_REQUIRED "wine_session;session_dpi")
+
+# In a session of its own, on a copy of the shared session's prefix.
+add_wine_script_test(wine_prefix_takes_new_settings ${CMAKE_CURRENT_LIST_DIR}/wine_prefix_update_test.sh)
 
 # Not inside the shared session: this one starts and stops sessions of its own.
 add_test(NAME wine_session_starts_and_stops_twice COMMAND ${CMAKE_CURRENT_LIST_DIR}/wine_session_test.sh)
