@@ -129,8 +129,43 @@ class Ticker:
             time.sleep(0.1)
         raise AssertionError(f"no {width}x{height} window of ticker.exe within {seconds} s")
 
+    def wait_first_window(self, seconds=20):
+        """The first window the program shows, whatever its size."""
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            found = [w for w in self.windows() if w[2] > 1 and w[3] > 1]
+            if found:
+                paint_desktop(self.env)
+                time.sleep(0.5)  # let it paint
+                return found[0]
+            if self.process.poll() is not None:
+                raise AssertionError(f"ticker.exe ended with {self.process.returncode} before its window showed")
+            time.sleep(0.1)
+        raise AssertionError(f"no window of ticker.exe within {seconds} s")
+
     def xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True)
+
+
+def set_system_dpi(env, dpi):
+    subprocess.run([WINE_RUN, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                    "/d", str(dpi), "/f"], env=env, stdin=subprocess.DEVNULL, capture_output=True, check=True)
+
+
+class SystemDpi:
+    """The DPI of the programs started inside the block, put back to 96 however the block ends.
+    Wine reads it from the registry when a process starts: programs already running keep theirs.
+    A run killed inside the block leaves it set; the next session start puts it back too."""
+
+    def __init__(self, env, dpi):
+        self.env, self.dpi = env, dpi
+
+    def __enter__(self):
+        set_system_dpi(self.env, self.dpi)
+        return self
+
+    def __exit__(self, *exc):
+        set_system_dpi(self.env, 96)
 
 
 def check(condition, message):

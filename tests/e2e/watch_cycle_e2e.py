@@ -9,7 +9,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from desktop import Ticker, check, near, session_env  # noqa: E402
+from desktop import Ticker, check, session_env  # noqa: E402
 from quote_service_control import QuoteService  # noqa: E402
 from watch import CODE_BOX, GREEN, GREY, LOWER_BOX, RED, START_BUTTON, UPPER_BOX, WHITE, Watch  # noqa: E402
 
@@ -85,7 +85,8 @@ def main():
         screen = watch.screen()
         check(not watch.is_desktop_at(screen, *CODE_BOX) and not watch.is_desktop_at(screen, *START_BUTTON),
               "a double click on the digits brings the inputs back")
-        typed = screen.count((left + 2, top + 50, left + 55, top + 68), lambda p: near(p, (0, 128, 0), 60))
+        # Green-dominant rather than near RGB(0,128,0): the session's font draws thin, smoothed digits.
+        typed = screen.count((left + 2, top + 50, left + 55, top + 68), lambda p: p[1] - max(p[0], p[2]) > 20)
         check(typed > 5, "the lower box still shows its typed text")
         before = len(service.requests())
         time.sleep(4)
