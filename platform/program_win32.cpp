@@ -5,6 +5,7 @@
 
 #include "platform/messages_win32.h"
 #include "platform/window_win32.h"
+#include "platform/wine_win32.h"
 
 namespace platform::program {
 namespace {
@@ -25,7 +26,7 @@ void reenterTopBand(HWND window) {
 struct State {
     HWND owner = nullptr;
     std::vector<HWND> windows;
-    std::vector<HWND> onTop;
+    std::vector<HWND> onTop;  // only under Wine
     HWND lastForeground = nullptr;
     std::vector<std::function<void()>> endHooks;
     bool endHooksRan = false;
@@ -116,7 +117,7 @@ std::vector<HWND> openWindows() {
 }
 
 void keepOnTop(HWND window) {
-    state().onTop.push_back(window);
+    if (runningUnderWine()) state().onTop.push_back(window);
 }
 
 bool dispatchOneMessage() {
