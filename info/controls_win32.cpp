@@ -1,5 +1,4 @@
 #include "info/controls_win32.h"
-#include "info/owned_window_proc_win32.h"
 
 #include <cwchar>
 #include <memory>
@@ -7,7 +6,7 @@
 #include <vector>
 
 #include "info/gradient.h"
-#include "ticker/gdi_handles_win32.h"
+#include "platform/gdi_handles_win32.h"
 
 namespace info {
 namespace {
@@ -19,16 +18,20 @@ constexpr wchar_t kGroupBoxClass[] = L"InfoGroupBox";
 // Where a group box's caption starts when it is left-aligned, as the system's own group boxes do.
 constexpr int kCaptionIndent = 7;
 
-const wchar_t* className(ControlKind kind) {
+// The arrow is the controls' own pointer, unless a control has one of its own.
+const platform::WindowClass& windowClassOf(ControlKind kind) {
+    static const platform::WindowClass transLabel{kTransLabelClass, 0, IDC_ARROW};
+    static const platform::WindowClass label{kLabelClass, 0, IDC_ARROW};
+    static const platform::WindowClass groupBox{kGroupBoxClass, 0, IDC_ARROW};
     switch (kind) {
-        case ControlKind::TransLabel:
-            return kTransLabelClass;
         case ControlKind::Label:
-            return kLabelClass;
+            return label;
         case ControlKind::GroupBox:
-            return kGroupBoxClass;
+            return groupBox;
+        case ControlKind::TransLabel:
+            break;
     }
-    return kTransLabelClass;
+    return transLabel;
 }
 
 // The origin of a child window in its parent's client area.
@@ -40,18 +43,15 @@ POINT originInParent(HWND window) {
     return origin;
 }
 
-class Control {
+class Control final : public platform::Window {
 public:
-    static HWND create(const ControlSettings& settings, HWND parent, int id);
+    static HWND create(const ControlSettings& settings, Place place, HWND parent, int id);
 
 private:
-    static void registerClasses();
     explicit Control(const ControlSettings& settings);
 
-    template <class T>
-    friend LRESULT CALLBACK ::info::ownedWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
-
+    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
+    LRESULT onCreate();
     LRESULT onPaint();
     LRESULT onSetCursor(WPARAM wp, LPARAM lp);
     LRESULT onSetText(WPARAM wp, LPARAM lp);
@@ -65,61 +65,46 @@ private:
     void drawText(HDC dc, RECT area);
 
     ControlSettings settings_;
-    HWND hwnd_ = nullptr;
     std::wstring text_;
-    ticker::FontHandle ownFont_;
+    platform::FontHandle ownFont_;
     HFONT font_;
     HCURSOR pointer_;
 };
 
-void Control::registerClasses() {
-    static const bool registered = [] {
-        for (ControlKind kind : {ControlKind::TransLabel, ControlKind::Label, ControlKind::GroupBox}) {
-            WNDCLASSEXW wc{};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = &ownedWindowProc<Control>;
-            wc.hCursor =
-                LoadCursorW(nullptr, IDC_ARROW);  // the window's own pointer, unless a control has one
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.lpszClassName = className(kind);
-            RegisterClassExW(&wc);
-        }
-        return true;
-    }();
-    (void)registered;
-}
-
 Control::Control(const ControlSettings& settings)
     : settings_(settings),
       text_(settings.text ? settings.text : L""),
-      ownFont_(settings.font ? CreateFontIndirectW(&*settings.font) : nullptr),
-      font_(ownFont_ ? ownFont_.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))),
+      font_(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))),
       pointer_(settings.pointer ? LoadCursorW(nullptr, settings.pointer) : nullptr) {}
 
-HWND Control::create(const ControlSettings& settings, HWND parent, int id) {
-    registerClasses();
-    std::unique_ptr<Control> control(new Control(settings));
+HWND Control::create(const ControlSettings& settings, Place place, HWND parent, int id) {
     // Clipping siblings keeps a group box from painting over the labels that lie above it; the
     // labels paint what lies beneath them themselves.
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     // The system's dialog frame is the raised border of a label.
     const DWORD exStyle = settings.kind == ControlKind::Label ? WS_EX_DLGMODALFRAME : 0;
-    HWND hwnd = CreateWindowExW(
-        exStyle, className(settings.kind), control->text_.c_str(), style, settings.place.x, settings.place.y,
-        settings.place.width, settings.place.height, parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    const wchar_t* text = settings.text ? settings.text : L"";
+    HWND hwnd = createOwned(std::unique_ptr<Window>(new Control(settings)), windowClassOf(settings.kind),
+                            {exStyle, text, style, place, parent, id});
     if (!hwnd) return nullptr;
-    // The window owns its object from here on and deletes it when it goes. Until now it has only
-    // had the default handling, which is all it needs while it is being created.
-    control->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control.release()));
     SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     InvalidateRect(hwnd, nullptr, FALSE);
     return hwnd;
 }
 
+LRESULT Control::onCreate() {
+    if (settings_.font) {
+        // A font the system refuses leaves the default GUI font in its place.
+        ownFont_ = platform::makeFont(scaled(*settings_.font));
+        if (ownFont_) font_ = ownFont_.get();
+    }
+    return 0;
+}
+
 LRESULT Control::handle(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+        case WM_CREATE:
+            return onCreate();
         case WM_PAINT:
             return onPaint();
         case WM_PRINTCLIENT:
@@ -136,14 +121,14 @@ LRESULT Control::handle(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_LBUTTONDOWN:
             return onLeftButtonDown();
     }
-    return DefWindowProcW(hwnd_, msg, wp, lp);
+    return defaultHandling(msg, wp, lp);
 }
 
 LRESULT Control::onPaint() {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd_, &ps);
+    HDC dc = BeginPaint(hwnd(), &ps);
     paint(dc);
-    EndPaint(hwnd_, &ps);
+    EndPaint(hwnd(), &ps);
     return 0;
 }
 
@@ -152,14 +137,14 @@ LRESULT Control::onSetCursor(WPARAM wp, LPARAM lp) {
         SetCursor(pointer_);
         return TRUE;
     }
-    return DefWindowProcW(hwnd_, WM_SETCURSOR, wp, lp);
+    return defaultHandling(WM_SETCURSOR, wp, lp);
 }
 
 LRESULT Control::onSetText(WPARAM wp, LPARAM lp) {
-    const LRESULT result = DefWindowProcW(hwnd_, WM_SETTEXT, wp, lp);
+    const LRESULT result = defaultHandling(WM_SETTEXT, wp, lp);
     const auto* text = reinterpret_cast<const wchar_t*>(lp);
     text_ = text ? text : L"";
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    InvalidateRect(hwnd(), nullptr, FALSE);
     return result;
 }
 
@@ -189,7 +174,7 @@ void Control::paint(HDC dc) {
 void Control::paintTransLabel(HDC dc) {
     paintBeneath(dc);
     RECT client;
-    GetClientRect(hwnd_, &client);
+    GetClientRect(hwnd(), &client);
     drawText(dc, client);
 }
 
@@ -197,8 +182,8 @@ void Control::paintTransLabel(HDC dc) {
 // it, bottom first, at their places relative to the label. Painting the whole picture each time
 // leaves no trace of earlier text, whatever part of the label is repainted.
 void Control::paintBeneath(HDC dc) {
-    HWND parent = GetParent(hwnd_);
-    const POINT origin = originInParent(hwnd_);
+    HWND parent = GetParent(hwnd());
+    const POINT origin = originInParent(hwnd());
 
     int saved = SaveDC(dc);
     SetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
@@ -206,9 +191,9 @@ void Control::paintBeneath(HDC dc) {
     RestoreDC(dc, saved);
 
     RECT mine;
-    GetWindowRect(hwnd_, &mine);
+    GetWindowRect(hwnd(), &mine);
     std::vector<HWND> beneath;
-    for (HWND sibling = GetWindow(hwnd_, GW_HWNDNEXT); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+    for (HWND sibling = GetWindow(hwnd(), GW_HWNDNEXT); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
         RECT theirs, overlap;
         GetWindowRect(sibling, &theirs);
         if (IsWindowVisible(sibling) && IntersectRect(&overlap, &mine, &theirs)) beneath.push_back(sibling);
@@ -230,7 +215,7 @@ void Control::paintBeneath(HDC dc) {
 // takes each row's colour, so painting creates no brush.
 void Control::paintLabel(HDC dc) {
     RECT client;
-    GetClientRect(hwnd_, &client);
+    GetClientRect(hwnd(), &client);
     const int height = client.bottom;
     auto* rowBrush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
     for (int y = 0; y < height; ++y) {
@@ -243,21 +228,21 @@ void Control::paintLabel(HDC dc) {
 
 void Control::paintGroupBox(HDC dc) {
     RECT client;
-    GetClientRect(hwnd_, &client);
+    GetClientRect(hwnd(), &client);
     HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
     FillRect(dc, &client, face);
 
     TEXTMETRICW metrics;
     GetTextMetricsW(dc, &metrics);
     RECT frame = client;
-    frame.top += metrics.tmHeight / 2 - 1;  // the frame's top line runs through the caption's middle
+    frame.top += metrics.tmHeight / 2 - scaled(1);  // the frame's top line runs through the caption's middle
     DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
 
     if (text_.empty()) return;
     SIZE extent;
     GetTextExtentPoint32W(dc, text_.c_str(), static_cast<int>(text_.size()), &extent);
     const int left =
-        settings_.alignment == Alignment::Centre ? (client.right - extent.cx) / 2 : kCaptionIndent;
+        settings_.alignment == Alignment::Centre ? (client.right - extent.cx) / 2 : scaled(kCaptionIndent);
     const RECT caption{left, 0, left + extent.cx, metrics.tmHeight};
     FillRect(dc, &caption, face);
     SetBkMode(dc, TRANSPARENT);
@@ -283,20 +268,20 @@ void Control::drawText(HDC dc, RECT area) {
             drawAt(settings_.colour, 0, 0);
             break;
         case TextEffect::WhiteOffset:
-            drawAt(kWhiteText, 1, 1);
+            drawAt(kWhiteText, scaled(1), scaled(1));
             drawAt(settings_.colour, 0, 0);
             break;
         case TextEffect::TextOffset:
             drawAt(kWhiteText, 0, 0);
-            drawAt(settings_.colour, 1, 1);
+            drawAt(settings_.colour, scaled(1), scaled(1));
             break;
     }
 }
 
 }  // namespace
 
-HWND createControl(const ControlSettings& settings, HWND parent, int id) {
-    return Control::create(settings, parent, id);
+HWND createControl(const ControlSettings& settings, Place place, HWND parent, int id) {
+    return Control::create(settings, place, parent, id);
 }
 
 }  // namespace info

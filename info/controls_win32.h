@@ -8,9 +8,10 @@
 
 #include <windows.h>
 
-#include "ticker/font_record_win32.h"
-
 #include <optional>
+
+#include "platform/font_record_win32.h"
+#include "platform/window_win32.h"
 
 namespace info {
 
@@ -22,10 +23,8 @@ enum class TextEffect { None, WhiteOffset, TextOffset };
 
 enum class Alignment { Left, Centre };
 
-// Left, top, width and height in pixels of the parent's client area.
-struct Place {
-    int x, y, width, height;
-};
+// Left, top, width and height in pixels of the parent's client area, at 96 DPI.
+using platform::Place;
 
 struct ControlSettings {
     const wchar_t* name;
@@ -42,11 +41,12 @@ struct ControlSettings {
     void (*onLeftPress)();  // runs when the left button is pressed on the control
 };
 
-using ticker::gb2312Font;
+using platform::gb2312Font;
 
-// Creates the control as a visible child of parent, at the bottom of its siblings' z-order, so that
-// controls created in a window's table order stack from the top down. nullptr on failure.
-HWND createControl(const ControlSettings& settings, HWND parent, int id);
+// Creates the control as a visible child of parent at a place already scaled by the window, at the
+// bottom of its siblings' z-order, so that controls created in a window's table order stack from the
+// top down. The control makes its font itself, through its own scale. nullptr on failure.
+HWND createControl(const ControlSettings& settings, Place place, HWND parent, int id);
 
 inline constexpr COLORREF kWhiteText = RGB(255, 255, 255);
 

@@ -2,18 +2,16 @@
 
 #include <memory>
 
-#include "ticker/program_win32.h"
+#include "platform/messages_win32.h"
+#include "platform/program_win32.h"
 
 namespace info {
 namespace {
 
-namespace program = ticker::program;
+namespace program = platform::program;
+using platform::messages::kPassActivation;
 
-constexpr wchar_t kWindowClass[] = L"InfoWindow";
-
-// Posted to a window that was activated while a modal window is open, to activate that one instead.
-// Posted rather than done at once, so the activation under way finishes first.
-constexpr UINT kPassActivation = WM_APP + 0x40;
+const platform::WindowClass kInfoClass{L"InfoWindow", 0, IDC_ARROW};
 
 // Control ids start here, in the order of the window's table.
 constexpr int kFirstControlId = 1000;
@@ -34,40 +32,23 @@ POINT centredPlace(int width, int height) {
 
 InfoWindow::InfoWindow(const WindowSettings& settings) : settings_(settings) {}
 
-void InfoWindow::registerClass() {
-    static const bool registered = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &ownedWindowProc<InfoWindow>;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kWindowClass;
-        return RegisterClassExW(&wc) != 0;
-    }();
-    (void)registered;
-}
-
 HWND InfoWindow::create(const WindowSettings& settings) {
-    registerClass();
     auto window = std::unique_ptr<InfoWindow>(new InfoWindow(settings));
-    const POINT place = centredPlace(settings.width, settings.height);
+    const int width = window->scaled(settings.width);
+    const int height = window->scaled(settings.height);
+    const POINT place = centredPlace(width, height);
     // An owned window has no taskbar button; the hidden owner keeps the modal windows off the taskbar,
     // and the help window, which has a button, has no owner.
     HWND owner = settings.modal ? program::ownerWindow() : nullptr;
-    HWND hwnd = CreateWindowExW(0, kWindowClass, settings.title, kStyle, place.x, place.y, settings.width,
-                                settings.height, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!hwnd) return nullptr;
-    // The window owns its object from here on and deletes it when it goes.
-    window->hwnd_ = hwnd;
-    InfoWindow* self = window.release();
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    self->setIcons();
-    if (!self->createControls()) {
-        DestroyWindow(hwnd);
-        return nullptr;
-    }
-    program::windowOpened(hwnd);
+    HWND hwnd = createOwned(std::move(window), kInfoClass,
+                            {0, settings.title, kStyle, {place.x, place.y, width, height}, owner, 0});
+    if (hwnd) program::windowOpened(hwnd);
     return hwnd;
+}
+
+LRESULT InfoWindow::onCreate() {
+    setIcons();
+    return createControls() ? 0 : -1;
 }
 
 HWND InfoWindow::open(const WindowSettings& settings) {
@@ -92,17 +73,7 @@ void InfoWindow::openModal(const WindowSettings& settings) {
     if (IsWindow(hwnd)) DestroyWindow(hwnd);
 }
 
-InfoWindow* InfoWindow::from(HWND window) {
-    if (!window) return nullptr;
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    wchar_t name[32];
-    if (process != GetCurrentProcessId() || !GetClassNameW(window, name, 32) ||
-        wcscmp(name, kWindowClass) != 0) {
-        return nullptr;
-    }
-    return reinterpret_cast<InfoWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
+InfoWindow* InfoWindow::from(HWND window) { return dynamic_cast<InfoWindow*>(boundTo(window)); }
 
 HWND InfoWindow::findOpen(InfoRole role) {
     for (HWND window : program::openWindows()) {
@@ -129,10 +100,10 @@ HWND InfoWindow::control(std::wstring_view name) const {
 bool InfoWindow::createControls() {
     int id = kFirstControlId;
     for (const ControlSettings& settings : settings_.controls) {
-        HWND parent = settings.parent ? control(settings.parent) : hwnd_;
-        HWND hwnd = parent ? createControl(settings, parent, id++) : nullptr;
-        if (!hwnd) return false;
-        controls_.emplace_back(settings.name, hwnd);
+        HWND parent = settings.parent ? control(settings.parent) : hwnd();
+        HWND child = parent ? createControl(settings, scaled(settings.place), parent, id++) : nullptr;
+        if (!child) return false;
+        controls_.emplace_back(settings.name, child);
     }
     return true;
 }
@@ -153,12 +124,14 @@ void InfoWindow::setIcons() {
     } else {
         big = small = LoadIconW(nullptr, IDI_APPLICATION);  // shared: never destroyed
     }
-    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
 
 LRESULT InfoWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+        case WM_CREATE:
+            return onCreate();
         case WM_PAINT:
             return onPaint();
         case WM_PRINTCLIENT:
@@ -170,7 +143,7 @@ LRESULT InfoWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
             return onActivate(wp, lp);
         case kPassActivation:
             return onPassActivation();
-        case program::kPreTranslateKey:
+        case platform::messages::kPreTranslateKey:
             return onPreTranslateKey(*reinterpret_cast<const MSG*>(lp));
         case WM_KEYDOWN:
             return onKeyDown(wp, lp);
@@ -179,20 +152,20 @@ LRESULT InfoWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_DESTROY:
             return onDestroy();
     }
-    return DefWindowProcW(hwnd_, msg, wp, lp);
+    return defaultHandling(msg, wp, lp);
 }
 
 LRESULT InfoWindow::onPaint() {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd_, &ps);
+    HDC dc = BeginPaint(hwnd(), &ps);
     paint(dc);
-    EndPaint(hwnd_, &ps);
+    EndPaint(hwnd(), &ps);
     return 0;
 }
 
 void InfoWindow::paint(HDC dc) {
     RECT client;
-    GetClientRect(hwnd_, &client);
+    GetClientRect(hwnd(), &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
 }
 
@@ -200,26 +173,26 @@ void InfoWindow::paint(HDC dc) {
 // one; the modal window is the one the user has to deal with first.
 LRESULT InfoWindow::onActivate(WPARAM wp, LPARAM lp) {
     if (LOWORD(wp) != WA_INACTIVE && !modalLoopRunning_ && currentModal())
-        PostMessageW(hwnd_, kPassActivation, 0, 0);
-    return DefWindowProcW(hwnd_, WM_ACTIVATE, wp, lp);
+        PostMessageW(hwnd(), kPassActivation, 0, 0);
+    return defaultHandling(WM_ACTIVATE, wp, lp);
 }
 
 LRESULT InfoWindow::onPassActivation() {
     HWND modal = currentModal();
-    if (modal && modal != hwnd_) SetForegroundWindow(modal);
+    if (modal && modal != hwnd()) SetForegroundWindow(modal);
     return 0;
 }
 
 // Esc closes the window whichever of its parts holds the focus.
 LRESULT InfoWindow::onPreTranslateKey(const MSG& msg) {
     if (msg.message != WM_KEYDOWN || !isPlainEscape(msg.wParam)) return FALSE;
-    SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+    SendMessageW(hwnd(), WM_CLOSE, 0, 0);
     return TRUE;
 }
 
 LRESULT InfoWindow::onKeyDown(WPARAM wp, LPARAM lp) {
-    if (!isPlainEscape(wp)) return DefWindowProcW(hwnd_, WM_KEYDOWN, wp, lp);
-    SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+    if (!isPlainEscape(wp)) return defaultHandling(WM_KEYDOWN, wp, lp);
+    SendMessageW(hwnd(), WM_CLOSE, 0, 0);
     return 0;
 }
 
@@ -228,20 +201,20 @@ LRESULT InfoWindow::onKeyDown(WPARAM wp, LPARAM lp) {
 LRESULT InfoWindow::onClose() {
     modalLoopRunning_ = false;
     restoreOtherWindows();
-    DestroyWindow(hwnd_);
+    DestroyWindow(hwnd());
     return 0;
 }
 
 LRESULT InfoWindow::onDestroy() {
     modalLoopRunning_ = false;
     restoreOtherWindows();
-    program::windowDestroyed(hwnd_);
+    program::windowDestroyed(hwnd());
     return 0;
 }
 
 void InfoWindow::disableOtherWindows() {
     for (HWND window : program::openWindows()) {
-        if (window == hwnd_) continue;
+        if (window == hwnd()) continue;
         disabledWindows_.emplace_back(window, IsWindowEnabled(window) != FALSE);
         EnableWindow(window, FALSE);
     }

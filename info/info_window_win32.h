@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "info/controls_win32.h"
-#include "info/owned_window_proc_win32.h"
-#include "ticker/gdi_handles_win32.h"
+#include "platform/gdi_handles_win32.h"
+#include "platform/window_win32.h"
 
 namespace info {
 
@@ -27,7 +27,7 @@ struct WindowSettings {
     std::vector<ControlSettings> controls;  // from the top of the z-order down
 };
 
-class InfoWindow {
+class InfoWindow final : public platform::Window {
 public:
     // Not modal: creates, shows and activates the window and returns it, or nullptr on failure.
     static HWND open(const WindowSettings& settings);
@@ -36,18 +36,17 @@ public:
 
     static InfoWindow* from(HWND window);  // nullptr for any window not of this kind
     static HWND findOpen(InfoRole role);
+    // The modal window that is open now, or nullptr.
     static HWND currentModal();
 
+    // A control by its name in the window's table, such as L"标签1"; nullptr when there is none.
     HWND control(std::wstring_view name) const;
 
 private:
     explicit InfoWindow(const WindowSettings& settings);
 
     static HWND create(const WindowSettings& settings);
-    static void registerClass();
-    template <class T>
-    friend LRESULT CALLBACK ::info::ownedWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
 
     LRESULT onCreate();
     LRESULT onPaint();
@@ -65,12 +64,11 @@ private:
     void restoreOtherWindows();
 
     WindowSettings settings_;
-    HWND hwnd_ = nullptr;
     bool modalLoopRunning_ = false;
     std::vector<std::pair<std::wstring, HWND>> controls_;
     std::vector<std::pair<HWND, bool>> disabledWindows_;  // and whether each was enabled before
-    ticker::IconHandle bigIcon_;
-    ticker::IconHandle smallIcon_;
+    platform::IconHandle bigIcon_;
+    platform::IconHandle smallIcon_;
 };
 
 }  // namespace info

@@ -1,13 +1,11 @@
 #pragma once
 // The help window and the usage and about windows that it opens.
 //
-// Every one of them registers with ticker::program when it is created and unregisters when it is
+// Every one of them registers with platform::program when it is created and unregisters when it is
 // destroyed, so the program ends once none of its windows is left. Esc or the close button closes
 // each of them.
 
 #include <windows.h>
-
-#include <string_view>
 
 namespace info {
 
@@ -20,12 +18,5 @@ HWND openHelpWindow();
 // then get their former enabled state back. The help window's labels 标签1 and 标签3 open these.
 void openUsageWindow();
 void openAboutWindow();
-
-// The modal window that is open now, or nullptr. A window that is activated while one is open should
-// activate it instead (the help window does so itself).
-HWND currentModalWindow();
-
-// A control of one of these windows by its name, such as L"标签1"; nullptr when there is none.
-HWND findControl(HWND window, std::wstring_view name);
 
 }  // namespace info

@@ -23,7 +23,7 @@
 
 #include "sound/builtin_clips_win32.h"
 #include "sound/clip_check.h"
-#include "ticker/program_win32.h"
+#include "platform/program_win32.h"
 
 namespace sound {
 namespace {
@@ -422,7 +422,7 @@ void Win32ClipSounder::stopAll() {
 }
 
 void installClipPlayerEndHook() {
-    ticker::program::addEndHook([] { stopAllClips(true); });
+    platform::program::addEndHook([] { stopAllClips(true); });
 }
 
 }  // namespace sound

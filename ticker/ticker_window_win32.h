@@ -6,39 +6,26 @@
 
 #include <string>
 
-#include "ticker/gdi_handles_win32.h"
+#include "platform/gdi_handles_win32.h"
+#include "platform/window_win32.h"
 #include "ticker/ticker_events.h"
 #include "ticker/ticker_view.h"
 #include "ticker/timer_period.h"
 
 namespace ticker {
 
-constexpr COLORREF kKeyColour = RGB(255, 23, 100);
-constexpr int kTickerWidth = 116;
-constexpr int kTickerHeight = 70;
-
-// The control's name as the user-facing model knows it, e.g. L"编辑框1".
-const wchar_t* controlName(Control c);
-// The child window ID of a control, for GetDlgItem.
-int controlId(Control c);
-
-class TickerWindow final : public TickerView {
+class TickerWindow final : public platform::Window, public TickerView {
 public:
-    explicit TickerWindow(HINSTANCE instance);
+    TickerWindow() = default;
     ~TickerWindow() override;
-    TickerWindow(const TickerWindow&) = delete;
-    TickerWindow& operator=(const TickerWindow&) = delete;
 
     // Creates and shows the window; false when the window system refuses (no display).
     // A second call activates the window that is already open.
     bool open();
     void setEvents(TickerEvents* events) { events_ = events; }
-    HWND handle() const { return window_; }
-    HWND control(Control c) const;
-    int timerPeriod() const { return timer_.period(); }
 
     // TickerView
-    bool isOpen() const override { return window_ != nullptr; }
+    bool isOpen() const override { return hwnd() != nullptr; }
     std::string text(Control c) const override;
     std::string initialText(Control c) const override;
     void setText(Control c, const std::string& gbk) override;
@@ -51,43 +38,40 @@ public:
     void sleep(int milliseconds) override;
 
 private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp);
-    static LRESULT CALLBACK controlProc(HWND control, UINT msg, WPARAM wp, LPARAM lp);
-    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
-    LRESULT handleControl(HWND control, UINT msg, WPARAM wp, LPARAM lp);
-    void subclass(HWND control, size_t index);
-    WNDPROC originalProcOf(HWND control) const;
+    static constexpr size_t kControlCount = 8;
+    static constexpr size_t kFontCount = 3;
 
-    void createFonts();
-    void createControls();
-    void onCreated();
+    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
+    LRESULT onCreate();
     LRESULT onEraseBackground(HDC dc);
-    LRESULT onStayOnTop();
     LRESULT onLeftButtonDown();
+    LRESULT onDoubleClick();
+    LRESULT onRightButtonDown();
+    LRESULT onRightButtonPressed();
+    LRESULT onTimer(WPARAM timerId);
+    LRESULT onCommand(WPARAM wp, LPARAM lp);
+    LRESULT onControlColour(UINT msg, HDC dc, HWND control);
     LRESULT onActivate(WPARAM wp, LPARAM lp);
-    void passFocusOn();
-    void moveFocus(bool backwards);
-    bool onKey(const MSG& msg);
-    LRESULT onControlColour(HDC dc, HWND control);
-    void onCommand(WPARAM wp, LPARAM lp);
-    void onNumericBoxFocusLost(HWND box);
-    void onDestroyed();
+    LRESULT onSetFocus();
+    LRESULT onPreTranslateKey(const MSG& msg);
+    LRESULT onDestroy();
+    LRESULT onNcDestroy();
 
-    HINSTANCE instance_;
-    HWND window_ = nullptr;
-    HWND controls_[8] = {};
-    // The controls' own window procedures, by control index; kept after the handles are cleared,
-    // since the controls outlive the window's destroyed event by a few messages.
-    WNDPROC originalProcs_[8] = {};
+    void createFontsAndBrushes();
+    bool createControls();
+    HWND createControl(size_t row, HWND below);
+    void giveBehaviour(Control c, HWND control);
+    void makeBackgroundSeeThrough();
+    void moveFocus(bool backwards);
+    HWND control(Control c) const;
+
+    HWND controls_[kControlCount] = {};
     HWND lastFocus_ = nullptr;
     TickerEvents* events_ = nullptr;
     TimerPeriod timer_;
-    BrushHandle background_;
-    BrushHandle editBackground_;
-    BrushHandle checkBackground_;
-    FontHandle priceFont_;
-    FontHandle smallLabelFont_;
-    FontHandle smallEditFont_;
+    platform::BrushHandle background_;
+    platform::BrushHandle rowBackgrounds_[kControlCount];
+    platform::FontHandle fonts_[kFontCount];
 };
 
 }  // namespace ticker

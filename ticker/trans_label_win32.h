@@ -6,16 +6,38 @@
 
 #include <string>
 
+#include "platform/window_win32.h"
+
 namespace ticker {
 
-// Registers the window class once; the label is created with CreateWindowExW(transLabelClass()...).
-const wchar_t* transLabelClass(HINSTANCE instance);
+class TransLabel final : public platform::Window {
+public:
+    // Creates the label as a child window, disabled so that the mouse goes to what lies beneath;
+    // it belongs to its window. The font is not owned: the parent keeps it while the label lives.
+    static HWND create(const platform::Creation& creation, HFONT font, COLORREF colour);
+    // The label object of a window, or nullptr when the window is not one.
+    static TransLabel* of(HWND hwnd);
 
-// Each setter repaints what lies under the label first, so no trace of the old text remains.
-void setTransLabelText(HWND label, const std::wstring& text);
-std::wstring transLabelText(HWND label);
-void setTransLabelColour(HWND label, COLORREF colour);
-COLORREF transLabelColour(HWND label);
-void setTransLabelFont(HWND label, HFONT font);  // not owned; nullptr means the default GUI font
+    // Each change repaints what lies under the label first, so no trace of the old text remains.
+    void setColour(COLORREF colour);
+
+private:
+    TransLabel(HFONT font, COLORREF colour) : colour_(colour), font_(font) {}
+
+    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
+    LRESULT onCreate(const CREATESTRUCTW& create);
+    LRESULT onPaint();
+    LRESULT onSetText(const wchar_t* text);
+    LRESULT onGetText(WPARAM capacity, wchar_t* buffer) const;
+
+    void paint(HDC dc);
+    void excludeOpaqueSiblingsAbove(HDC dc);
+    void repaintWithWhatLiesUnder();
+    bool overlapsAnotherLabel() const;
+
+    std::wstring text_;
+    COLORREF colour_;
+    HFONT font_;
+};
 
 }  // namespace ticker

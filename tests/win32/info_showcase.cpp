@@ -8,7 +8,8 @@
 #include <cstring>
 
 #include "info/info_windows_win32.h"
-#include "ticker/program_win32.h"
+#include "platform/program_win32.h"
+#include "tests/win32/support/info_windows_probe.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ HWND shownWindow = nullptr;
 
 void CALLBACK announce(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
-    HWND window = shownWindow ? shownWindow : info::currentModalWindow();
+    HWND window = shownWindow ? shownWindow : info::probe::currentModalWindow();
     RECT r{};
     GetWindowRect(window, &r);
     std::printf("ready %ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -30,12 +31,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: info_showcase help|usage|about\n");
         return 2;
     }
-    ticker::program::createOwnerWindow(GetModuleHandleW(nullptr));
+    platform::program::createOwnerWindow();
     // Painting is done well before this fires; the timer's tick is only handled once the queue is idle.
     SetTimer(nullptr, 0, 500, &announce);
     if (std::strcmp(argv[1], "help") == 0) {
         shownWindow = info::openHelpWindow();
-        return shownWindow ? ticker::program::runEventLoop() : 1;
+        return shownWindow ? platform::program::runEventLoop() : 1;
     }
     if (std::strcmp(argv[1], "usage") == 0) {
         info::openUsageWindow();

@@ -13,12 +13,12 @@
 #include "info/gradient.h"
 #include "info/icon_resources.h"
 #include "info/info_windows_win32.h"
-#include "ticker/font_record_win32.h"
-#include "ticker/program_win32.h"
+#include "platform/program_win32.h"
+#include "tests/win32/support/info_windows_probe.h"
 
 namespace {
 
-namespace program = ticker::program;
+namespace program = platform::program;
 
 constexpr wchar_t kGreeting[] = L"    感谢您使用小巧玲珑的《看价小窗V1.0》！";
 constexpr wchar_t kIntroduction[] =
@@ -96,6 +96,21 @@ std::string describe(const LOGFONTW& f) {
            std::to_string(f.lfPitchAndFamily) + " face '" + utf8(f.lfFaceName) + "'";
 }
 
+// A logical-font record with every field stated; the ones not given are 0.
+LOGFONTW fontRecord(LONG height, LONG weight, BYTE charset, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                    BYTE pitchAndFamily, const wchar_t* face) {
+    LOGFONTW font{};
+    font.lfHeight = height;
+    font.lfWeight = weight;
+    font.lfCharSet = charset;
+    font.lfOutPrecision = outPrecision;
+    font.lfClipPrecision = clipPrecision;
+    font.lfQuality = quality;
+    font.lfPitchAndFamily = pitchAndFamily;
+    lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+    return font;
+}
+
 LOGFONTW fontOf(HWND control) {
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
@@ -150,7 +165,7 @@ void whileModalOpen(Which which, const std::function<void(HWND)>& whileOpen) {
     action = &whileOpen;
     const UINT_PTR timer = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR id, DWORD) {
         KillTimer(nullptr, id);
-        HWND modal = info::currentModalWindow();
+        HWND modal = info::probe::currentModalWindow();
         (*action)(modal);
         if (IsWindow(modal)) PostMessageW(modal, WM_CLOSE, 0, 0);
     });
@@ -219,7 +234,7 @@ private:
 class InfoWindows : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!program::ownerWindow()) program::createOwnerWindow(GetModuleHandleW(nullptr));
+        if (!program::ownerWindow()) program::createOwnerWindow();
     }
     void TearDown() override {
         for (HWND window : program::openWindows()) DestroyWindow(window);
@@ -294,16 +309,16 @@ TEST_F(InfoWindows, ControlsHaveTheirKindPlaceParentTextAndFont) {
          nullptr,
          {5, 27, 360, 62},
          kGreeting,
-         ticker::gb2312Font(-14, 700)},
-        {Which::Help, L"标签1", L"InfoLabel", nullptr, {27, 94, 80, 22}, L"使用操作", ticker::gb2312Font(-12, 700)},
-        {Which::Help, L"标签3", L"InfoLabel", nullptr, {267, 94, 80, 22}, L"关于软件", ticker::gb2312Font(-12, 400)},
+         fontRecord(-14, 700, 134, 0, 0, 0, 0, L"")},
+        {Which::Help, L"标签1", L"InfoLabel", nullptr, {27, 94, 80, 22}, L"使用操作", fontRecord(-12, 700, 134, 0, 0, 0, 0, L"")},
+        {Which::Help, L"标签3", L"InfoLabel", nullptr, {267, 94, 80, 22}, L"关于软件", fontRecord(-12, 400, 134, 0, 0, 0, 0, L"")},
         {Which::Usage,
          L"分组框1",
          L"InfoGroupBox",
          nullptr,
          {3, 5, 369, 67},
          L" 基本介绍 ",
-         ticker::gb2312Font(-12, 700)},
+         fontRecord(-12, 700, 134, 0, 0, 0, 0, L"")},
         {Which::Usage,
          L"透明标签1",
          L"InfoTransLabel",
@@ -317,7 +332,7 @@ TEST_F(InfoWindows, ControlsHaveTheirKindPlaceParentTextAndFont) {
          nullptr,
          {3, 77, 413, 222},
          L" 使用方法 ",
-         ticker::gb2312Font(-12, 700)},
+         fontRecord(-12, 700, 134, 0, 0, 0, 0, L"")},
         {Which::Usage,
          L"透明标签2",
          L"InfoTransLabel",
@@ -331,28 +346,28 @@ TEST_F(InfoWindows, ControlsHaveTheirKindPlaceParentTextAndFont) {
          nullptr,
          {51, 32, 272, 60},
          kFacts,
-         ticker::gb2312Font(-12, 400, L"宋体", 3, 2, 1, 2)},
+         fontRecord(-12, 400, 134, 3, 2, 1, 2, L"宋体")},
         {Which::About,
          L"透明标签3",
          L"InfoTransLabel",
          nullptr,
          {30, 120, 314, 90},
          kContact,
-         ticker::gb2312Font(-12, 400)},
+         fontRecord(-12, 400, 134, 0, 0, 0, 0, L"")},
         {Which::About,
          L"分组框1",
          L"InfoGroupBox",
          nullptr,
          {6, 12, 362, 76},
          L" 软 件 信 息 ",
-         ticker::gb2312Font(-14, 700)},
+         fontRecord(-14, 700, 134, 0, 0, 0, 0, L"")},
         {Which::About,
          L"分组框2",
          L"InfoGroupBox",
          nullptr,
          {6, 99, 362, 117},
          L" 联 系 作 者 ",
-         ticker::gb2312Font(-14, 700)},
+         fontRecord(-14, 700, 134, 0, 0, 0, 0, L"")},
     };
     for (Which which : {Which::Help, Which::Usage, Which::About}) {
         withWindow(which, [&](HWND window) {
@@ -361,9 +376,9 @@ TEST_F(InfoWindows, ControlsHaveTheirKindPlaceParentTextAndFont) {
             for (const Case& c : cases) {
                 if (c.which != which) continue;
                 SCOPED_TRACE(std::string(nameOf(which)) + " " + utf8(c.name));
-                HWND control = info::findControl(window, c.name);
+                HWND control = info::probe::findControl(window, c.name);
                 ASSERT_NE(control, nullptr);
-                HWND parent = c.parent ? info::findControl(window, c.parent) : window;
+                HWND parent = c.parent ? info::probe::findControl(window, c.parent) : window;
                 EXPECT_EQ(GetParent(control), parent);
                 EXPECT_EQ(classOf(control), c.className);
                 EXPECT_EQ(describe(placeOf(control)), describe(c.place));
@@ -386,7 +401,7 @@ TEST_F(InfoWindows, TheLowerUsageGroupBoxIsCutOffByTheWindowsRightEdge) {
     whileModalOpen(Which::Usage, [](HWND window) {
         RECT client;
         GetClientRect(window, &client);
-        const RECT box = placeOf(info::findControl(window, L"分组框2"));
+        const RECT box = placeOf(info::probe::findControl(window, L"分组框2"));
         EXPECT_GT(box.left + box.right, client.right);
         EXPECT_LT(box.left, client.right);
     });
@@ -404,7 +419,7 @@ TEST_F(InfoWindows, TheLinkLabelsShowTheHandAndARaisedFrame) {
     } cases[] = {{L"透明标签1", arrow, false}, {L"标签1", hand, true}, {L"标签3", hand, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(utf8(c.name));
-        HWND control = info::findControl(help, c.name);
+        HWND control = info::probe::findControl(help, c.name);
         EXPECT_EQ(pointerOver(control), c.pointer);
         EXPECT_EQ((GetWindowLongPtrW(control, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0, c.raised);
     }
@@ -507,7 +522,7 @@ TEST_F(InfoWindows, TheLinkLabelsPaintTheGradientAndTheTextOffset) {
     for (const auto& [name, colour] :
          {std::pair{L"标签1", RGB(255, 0, 0)}, std::pair{L"标签3", RGB(0, 0, 0)}}) {
         SCOPED_TRACE(utf8(name));
-        HWND label = info::findControl(help, name);
+        HWND label = info::probe::findControl(help, name);
         RECT client;
         GetClientRect(label, &client);
         ASSERT_GT(client.bottom, 2);
@@ -529,7 +544,7 @@ TEST_F(InfoWindows, TransparentLabelsShowWhatLiesBeneathAndAWhiteShadow) {
     ASSERT_NE(help, nullptr);
     {
         const Snapshot shot(help);
-        HWND greeting = info::findControl(help, L"透明标签1");
+        HWND greeting = info::probe::findControl(help, L"透明标签1");
         EXPECT_EQ(hex(shot.at(greeting, 0, 0)), hex(face)) << "no background of its own";
         EXPECT_EQ(hex(shot.at(300, 200)), hex(face)) << "the window's button-face background";
         const WhiteSides sides = whiteAround(shot, shot.areaOf(greeting), RGB(255, 0, 0));
@@ -541,15 +556,15 @@ TEST_F(InfoWindows, TransparentLabelsShowWhatLiesBeneathAndAWhiteShadow) {
         const Snapshot shot(about);
         // The lower line of the upper group box's frame runs under the facts label: it shows through
         // wherever the label draws no text.
-        const RECT label = shot.areaOf(info::findControl(about, L"透明标签8"));
-        const RECT box = shot.areaOf(info::findControl(about, L"分组框1"));
+        const RECT label = shot.areaOf(info::probe::findControl(about, L"透明标签8"));
+        const RECT box = shot.areaOf(info::probe::findControl(about, L"分组框1"));
         ASSERT_TRUE(box.bottom > label.top && box.bottom < label.bottom);
         const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
         int shadowPixels = 0;
         for (int y = box.bottom - 3; y < box.bottom; ++y)
             shadowPixels += countInRow(shot, y, label.left, label.right, shadow);
         EXPECT_GT(shadowPixels, (label.right - label.left) / 2);
-        const RECT contact = shot.areaOf(info::findControl(about, L"透明标签3"));
+        const RECT contact = shot.areaOf(info::probe::findControl(about, L"透明标签3"));
         EXPECT_EQ(hex(shot.at(contact.right - 1, contact.bottom - 1)), hex(face))
             << "inside the lower group box";
     });
@@ -572,7 +587,7 @@ TEST_F(InfoWindows, GroupBoxCaptionsHaveTheirColourAndAlignment) {
         SCOPED_TRACE(std::string(nameOf(c.which)) + " " + utf8(c.name));
         whileModalOpen(c.which, [&](HWND window) {
             const Snapshot shot(window);
-            HWND box = info::findControl(window, c.name);
+            HWND box = info::probe::findControl(window, c.name);
             const RECT area = shot.areaOf(box);
             // The caption's pixels, in the top rows of the box where its text stands.
             int count = 0;
@@ -635,7 +650,7 @@ void pressLabelOpeningAModalWindow(const wchar_t* label, const wchar_t* opens) {
     // The ticker's timer closes the modal window after a few ticks, so the close itself shows that
     // it went on ticking.
     ticker.startTicking([&](int) {
-        HWND modal = info::currentModalWindow();
+        HWND modal = info::probe::currentModalWindow();
         if (!modal || seen.modalOpen) return;
         seen = {true,
                 windowText(modal),
@@ -646,7 +661,7 @@ void pressLabelOpeningAModalWindow(const wchar_t* label, const wchar_t* opens) {
                 GetWindow(modal, GW_OWNER)};
         PostMessageW(modal, WM_CLOSE, 0, 0);
     });
-    SendMessageW(info::findControl(help, label), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    SendMessageW(info::probe::findControl(help, label), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
 
     ASSERT_TRUE(seen.modalOpen);
     EXPECT_EQ(seen.title, opens);
@@ -656,7 +671,7 @@ void pressLabelOpeningAModalWindow(const wchar_t* label, const wchar_t* opens) {
     EXPECT_TRUE(seen.modalEnabled);
     EXPECT_EQ(seen.owner, program::ownerWindow());
 
-    EXPECT_EQ(info::currentModalWindow(), nullptr);
+    EXPECT_EQ(info::probe::currentModalWindow(), nullptr);
     EXPECT_TRUE(isEnabled(ticker.hwnd()));
     EXPECT_FALSE(isEnabled(alreadyDisabled.hwnd())) << "its former state, not simply enabled";
     EXPECT_TRUE(isEnabled(help));
@@ -737,7 +752,7 @@ TEST_F(InfoWindows, FontsAndIconsGoWithTheirWindow) {
     ASSERT_NE(help, nullptr);
     std::vector<HGDIOBJ> fonts;
     for (const wchar_t* name : {L"透明标签1", L"标签1", L"标签3"}) {
-        fonts.push_back(reinterpret_cast<HGDIOBJ>(SendMessageW(info::findControl(help, name), WM_GETFONT, 0, 0)));
+        fonts.push_back(reinterpret_cast<HGDIOBJ>(SendMessageW(info::probe::findControl(help, name), WM_GETFONT, 0, 0)));
         EXPECT_EQ(GetObjectType(fonts.back()), static_cast<DWORD>(OBJ_FONT)) << utf8(name);
     }
     const auto icon = reinterpret_cast<HICON>(SendMessageW(help, WM_GETICON, ICON_BIG, 0));

@@ -21,7 +21,7 @@
 #include "sound/builtin_clips_win32.h"
 #include "sound/clip_check.h"
 #include "sound/clip_player_win32.h"
-#include "ticker/program_win32.h"
+#include "platform/program_win32.h"
 
 namespace {
 
@@ -279,7 +279,7 @@ TEST_F(ClipPlayer, StopAndWaitReturnsOnlyWhenEveryPlaybackHasEnded) {
         {"the program's end",
          [] {
              sound::installClipPlayerEndHook();
-             ticker::program::runEndHooks();
+             platform::program::runEndHooks();
          }},
     };
     for (const Case& c : cases) {

@@ -6,35 +6,61 @@
 #include <string>
 #include <vector>
 
-#include "ticker/program_win32.h"
+#include "platform/program_win32.h"
 #include "ticker/ticker_window_win32.h"
 
 namespace {
 
+namespace program = platform::program;
 using ticker::Control;
 using ticker::TickerWindow;
 
+// The controls' ids, as the end-to-end tests and any outside tool find them.
+int idOf(Control c) {
+    switch (c) {
+    case Control::AlarmCheck:
+        return 1001;
+    case Control::PriceLabel:
+        return 1002;
+    case Control::ChangeLabel:
+        return 1003;
+    case Control::PercentLabel:
+        return 1004;
+    case Control::CodeBox:
+        return 1005;
+    case Control::LowerBox:
+        return 1006;
+    case Control::StartButton:
+        return 1007;
+    case Control::UpperBox:
+        return 1008;
+    }
+    return 0;
+}
+
 class TickerWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ticker::program::createOwnerWindow(GetModuleHandleW(nullptr))); }
+    static void SetUpTestSuite() { ASSERT_TRUE(program::createOwnerWindow()); }
 
     void SetUp() override {
-        window = std::make_unique<TickerWindow>(GetModuleHandleW(nullptr));
+        window = std::make_unique<TickerWindow>();
         ASSERT_TRUE(window->open());
-        ticker::program::processPendingEvents();
+        program::processPendingEvents();
     }
     void TearDown() override {
         window.reset();
-        ticker::program::processPendingEvents();
+        program::processPendingEvents();
         MSG quit;
         while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
     }
 
+    HWND control(Control c) const { return GetDlgItem(window->hwnd(), idOf(c)); }
+
     RECT placeInParent(Control c) {
         RECT r;
-        GetWindowRect(window->control(c), &r);
-        MapWindowPoints(nullptr, window->handle(), reinterpret_cast<POINT*>(&r), 2);
+        GetWindowRect(control(c), &r);
+        MapWindowPoints(nullptr, window->hwnd(), reinterpret_cast<POINT*>(&r), 2);
         return r;
     }
 
@@ -47,7 +73,7 @@ protected:
     void pumpFor(DWORD milliseconds) {
         const DWORD start = GetTickCount();
         while (GetTickCount() - start < milliseconds) {
-            ticker::program::processPendingEvents();
+            program::processPendingEvents();
             Sleep(5);
         }
     }
@@ -74,7 +100,7 @@ protected:
 
 TEST_F(TickerWindowTest, OpensCentredBorderlessOnTopAndOwnedByTheHiddenToolWindow) {
     RECT r;
-    GetWindowRect(window->handle(), &r);
+    GetWindowRect(window->hwnd(), &r);
     EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 116) / 2);
     EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 70) / 2);
     EXPECT_EQ(r.right - r.left, 116);
@@ -84,25 +110,25 @@ TEST_F(TickerWindowTest, OpensCentredBorderlessOnTopAndOwnedByTheHiddenToolWindo
         EXPECT_EQ(r.top, 265);
     }
 
-    const LONG style = GetWindowLongW(window->handle(), GWL_STYLE);
+    const LONG style = GetWindowLongW(window->hwnd(), GWL_STYLE);
     EXPECT_TRUE(style & WS_POPUP);
     EXPECT_FALSE(style & (WS_CAPTION | WS_BORDER | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
-    const LONG exStyle = GetWindowLongW(window->handle(), GWL_EXSTYLE);
+    const LONG exStyle = GetWindowLongW(window->hwnd(), GWL_EXSTYLE);
     EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
     EXPECT_TRUE(exStyle & WS_EX_LAYERED);
     EXPECT_FALSE(exStyle & WS_EX_APPWINDOW);
-    EXPECT_EQ(textOf(window->handle()), L"");
-    EXPECT_TRUE(GetClassLongW(window->handle(), GCL_STYLE) & CS_DBLCLKS);
+    EXPECT_EQ(textOf(window->hwnd()), L"");
+    EXPECT_TRUE(GetClassLongW(window->hwnd(), GCL_STYLE) & CS_DBLCLKS);
 
-    HWND owner = GetWindow(window->handle(), GW_OWNER);
-    EXPECT_EQ(owner, ticker::program::ownerWindow());
+    HWND owner = GetWindow(window->hwnd(), GW_OWNER);
+    EXPECT_EQ(owner, program::ownerWindow());
     EXPECT_TRUE(GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
     EXPECT_FALSE(IsWindowVisible(owner));
 
     COLORREF key = 0;
     BYTE alpha = 0;
     DWORD flags = 0;
-    ASSERT_TRUE(GetLayeredWindowAttributes(window->handle(), &key, &alpha, &flags));
+    ASSERT_TRUE(GetLayeredWindowAttributes(window->hwnd(), &key, &alpha, &flags));
     EXPECT_EQ(key, 0x6417FFu);
     EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY));
 }
@@ -124,11 +150,11 @@ TEST_F(TickerWindowTest, HasItsControlsInPlaceInZOrderWithTheirInitialState) {
         {Control::StartButton, L"按钮1", {60, 30, 115, 49}, L"开始", true, true},
         {Control::UpperBox, L"编辑框3", {60, 49, 115, 69}, L"上 限", true, false},
     };
-    HWND child = GetWindow(window->handle(), GW_CHILD);
+    HWND child = GetWindow(window->hwnd(), GW_CHILD);
     for (const auto& e : expected) {
-        SCOPED_TRACE(::testing::Message() << "control " << ticker::controlId(e.control));
-        HWND h = window->control(e.control);
-        EXPECT_STREQ(ticker::controlName(e.control), e.name);
+        SCOPED_TRACE(::testing::Message() << e.name << " (" << idOf(e.control) << ")");
+        HWND h = control(e.control);
+        ASSERT_NE(h, nullptr);
         EXPECT_EQ(h, child) << "z-order";
         const RECT r = placeInParent(e.control);
         EXPECT_EQ(r.left, e.place.left);
@@ -149,47 +175,50 @@ TEST_F(TickerWindowTest, HasItsControlsInPlaceInZOrderWithTheirInitialState) {
     }
     EXPECT_EQ(child, nullptr) << "no control beyond the eight windows (the timer has none)";
     EXPECT_TRUE(window->isChecked(Control::AlarmCheck));
-    EXPECT_EQ(window->timerPeriod(), 0);
 
-    const LONG editStyle = GetWindowLongW(window->control(Control::CodeBox), GWL_STYLE);
+    const LONG editStyle = GetWindowLongW(control(Control::CodeBox), GWL_STYLE);
     EXPECT_TRUE(editStyle & ES_CENTER);
     EXPECT_TRUE(editStyle & ES_AUTOHSCROLL);
-    EXPECT_FALSE(GetWindowLongW(window->control(Control::CodeBox), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
-    const LONG buttonStyle = GetWindowLongW(window->control(Control::StartButton), GWL_STYLE);
+    EXPECT_FALSE(GetWindowLongW(control(Control::CodeBox), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    const LONG buttonStyle = GetWindowLongW(control(Control::StartButton), GWL_STYLE);
     EXPECT_EQ(buttonStyle & BS_TYPEMASK, BS_PUSHBUTTON) << "not a default button: Enter must not press it";
 }
 
+// The labels draw without antialiasing (quality 3): on the key colour, any blended edge pixel would
+// ring the digits in pink. The boxes keep the default quality.
 TEST_F(TickerWindowTest, UsesTheGivenFontRecords) {
     struct Expected {
         Control control;
         LONG height, weight;
-        BYTE quality;
+        BYTE charset, outPrecision, clipPrecision, quality, pitchAndFamily;
         const wchar_t* face;
     } expected[] = {
-        {Control::PriceLabel, -16, 700, NONANTIALIASED_QUALITY, L"宋体"},
-        {Control::ChangeLabel, -14, 400, NONANTIALIASED_QUALITY, L""},
-        {Control::PercentLabel, -14, 400, NONANTIALIASED_QUALITY, L""},
-        {Control::LowerBox, -14, 400, DEFAULT_QUALITY, L""},
-        {Control::UpperBox, -14, 400, DEFAULT_QUALITY, L""},
+        {Control::PriceLabel, -16, 700, 134, 3, 2, 3, 2, L"宋体"},
+        {Control::ChangeLabel, -14, 400, 134, 0, 0, 3, 0, L""},
+        {Control::PercentLabel, -14, 400, 134, 0, 0, 3, 0, L""},
+        {Control::LowerBox, -14, 400, 134, 0, 0, 0, 0, L""},
+        {Control::UpperBox, -14, 400, 134, 0, 0, 0, 0, L""},
     };
     for (const auto& e : expected) {
-        SCOPED_TRACE(::testing::Message() << "control " << ticker::controlId(e.control));
-        HFONT font = reinterpret_cast<HFONT>(SendMessageW(window->control(e.control), WM_GETFONT, 0, 0));
+        SCOPED_TRACE(::testing::Message() << "control " << idOf(e.control));
+        HFONT font = reinterpret_cast<HFONT>(SendMessageW(control(e.control), WM_GETFONT, 0, 0));
         LOGFONTW f{};
         ASSERT_EQ(GetObjectW(font, sizeof f, &f), static_cast<int>(sizeof f));
         EXPECT_EQ(f.lfHeight, e.height);
+        EXPECT_EQ(f.lfWidth, 0);
+        EXPECT_EQ(f.lfEscapement, 0);
+        EXPECT_EQ(f.lfOrientation, 0);
         EXPECT_EQ(f.lfWeight, e.weight);
-        EXPECT_EQ(f.lfCharSet, GB2312_CHARSET);
+        EXPECT_EQ(f.lfItalic | f.lfUnderline | f.lfStrikeOut, 0);
+        EXPECT_EQ(f.lfCharSet, e.charset);
+        EXPECT_EQ(f.lfOutPrecision, e.outPrecision);
+        EXPECT_EQ(f.lfClipPrecision, e.clipPrecision);
         EXPECT_EQ(f.lfQuality, e.quality);
+        EXPECT_EQ(f.lfPitchAndFamily, e.pitchAndFamily);
         EXPECT_STREQ(f.lfFaceName, e.face);
-        if (e.control == Control::PriceLabel) {
-            EXPECT_EQ(f.lfOutPrecision, OUT_STROKE_PRECIS);
-            EXPECT_EQ(f.lfClipPrecision, CLIP_STROKE_PRECIS);
-            EXPECT_EQ(f.lfPitchAndFamily, VARIABLE_PITCH);
-        }
     }
     for (Control c : {Control::CodeBox, Control::StartButton, Control::AlarmCheck}) {
-        EXPECT_EQ(SendMessageW(window->control(c), WM_GETFONT, 0, 0),
+        EXPECT_EQ(SendMessageW(control(c), WM_GETFONT, 0, 0),
                   reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT)));
     }
 }
@@ -203,11 +232,11 @@ TEST_F(TickerWindowTest, WarningPriceBoxesTakeNumbersAndTidyThemWhenLeft) {
     };
     for (Control box : {Control::LowerBox, Control::UpperBox}) {
         for (const auto& c : cases) {
-            HWND h = window->control(box);
+            HWND h = control(box);
             SetWindowTextW(h, L"");
             SetFocus(h);
             for (const wchar_t* p = c.typed; *p; ++p) SendMessageW(h, WM_CHAR, *p, 0);
-            SetFocus(window->control(Control::StartButton));
+            SetFocus(control(Control::StartButton));
             EXPECT_EQ(textOf(h), c.shown) << "typed " << ::testing::PrintToString(std::wstring(c.typed));
         }
     }
@@ -233,7 +262,6 @@ TEST_F(TickerWindowTest, TimerTicksOnlyWithAPeriodAboveZero) {
     for (int stop : {0, -5}) {
         window->setTimerPeriod(30);
         window->setTimerPeriod(stop);
-        EXPECT_EQ(window->timerPeriod(), 0);
         events.ticks = 0;
         pumpFor(200);
         EXPECT_EQ(events.ticks, 0) << "period " << stop;
@@ -242,37 +270,37 @@ TEST_F(TickerWindowTest, TimerTicksOnlyWithAPeriodAboveZero) {
 }
 
 TEST_F(TickerWindowTest, FocusStartsOnTheButtonAndTabCyclesButtonCodeBoxCheckBox) {
-    SetForegroundWindow(window->handle());
+    SetForegroundWindow(window->hwnd());
     pumpFor(100);
-    ASSERT_EQ(GetForegroundWindow(), window->handle());
-    EXPECT_EQ(GetFocus(), window->control(Control::StartButton));
+    ASSERT_EQ(GetForegroundWindow(), window->hwnd());
+    EXPECT_EQ(GetFocus(), control(Control::StartButton));
 
     const Control forward[] = {Control::CodeBox, Control::AlarmCheck, Control::StartButton};
     for (Control next : forward) {
         press(VK_TAB);
-        EXPECT_EQ(GetFocus(), window->control(next)) << "Tab to control " << ticker::controlId(next);
+        EXPECT_EQ(GetFocus(), control(next)) << "Tab to control " << idOf(next);
     }
     const Control backward[] = {Control::AlarmCheck, Control::CodeBox, Control::StartButton};
     for (Control next : backward) {
         press(VK_TAB, true);
-        EXPECT_EQ(GetFocus(), window->control(next)) << "Shift+Tab to control " << ticker::controlId(next);
+        EXPECT_EQ(GetFocus(), control(next)) << "Shift+Tab to control " << idOf(next);
     }
 
     for (Control input : {Control::StartButton, Control::CodeBox, Control::LowerBox, Control::UpperBox})
         window->setVisible(input, false);
-    EXPECT_EQ(GetFocus(), window->control(Control::AlarmCheck)) << "hiding the inputs passes the focus on";
+    EXPECT_EQ(GetFocus(), control(Control::AlarmCheck)) << "hiding the inputs passes the focus on";
     press(VK_TAB);
-    EXPECT_EQ(GetFocus(), window->control(Control::AlarmCheck)) << "nothing else to go to";
+    EXPECT_EQ(GetFocus(), control(Control::AlarmCheck)) << "nothing else to go to";
 }
 
 TEST_F(TickerWindowTest, EscapeClosesOnlyWithoutModifiers) {
-    SetForegroundWindow(window->handle());
+    SetForegroundWindow(window->hwnd());
     pumpFor(100);
     press(VK_ESCAPE, true);
     EXPECT_TRUE(window->isOpen()) << "Shift+Esc goes to the control";
     press(VK_ESCAPE);
     EXPECT_FALSE(window->isOpen());
-    EXPECT_TRUE(ticker::program::openWindows().empty());
+    EXPECT_TRUE(program::openWindows().empty());
 }
 
 }  // namespace

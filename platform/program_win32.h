@@ -8,26 +8,18 @@
 #include <functional>
 #include <vector>
 
-namespace ticker::program {
-
-// Sent to a top-level window with the address of a keyboard MSG bound for it or one of its
-// controls, before the message is dispatched. A window that returns TRUE has consumed the key.
-constexpr UINT kPreTranslateKey = WM_APP + 1;
-
-// Posted to a window that keeps to the topmost band whenever the foreground window has changed.
-constexpr UINT kStayOnTop = WM_APP + 2;
+namespace platform::program {
 
 // The never-shown tool window that owns the program's windows and keeps them off the taskbar.
 HWND ownerWindow();
-bool createOwnerWindow(HINSTANCE instance);
+bool createOwnerWindow();
 
 void windowOpened(HWND window);
 void windowDestroyed(HWND window);  // the last one ends the event loop
 std::vector<HWND> openWindows();
 
-// On an X display without a window manager, Wine stacks the window it brings to the foreground
-// above every other, the topmost band included. A window that must stay on top is told after each
-// change of the foreground window, and puts itself back.
+// Keeps a topmost window above every other window, where the window system would not do it alone
+// (see program_win32.cpp); elsewhere a plain topmost window needs nothing more.
 void keepOnTop(HWND window);
 
 // Runs the event loop until the last window has been destroyed; returns the exit code.
@@ -47,4 +39,4 @@ void runEndHooks();
 // Ends the program at once with the given code, whatever windows are open.
 [[noreturn]] void endNow(int exitCode);
 
-}  // namespace ticker::program
+}  // namespace platform::program

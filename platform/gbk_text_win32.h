@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace ticker {
+namespace platform {
 
 std::wstring gbkToWide(std::string_view gbk);
 std::string wideToGbk(std::wstring_view wide);
 
-}  // namespace ticker
+}  // namespace platform

@@ -6,7 +6,7 @@
 #include <memory>
 #include <type_traits>
 
-namespace ticker {
+namespace platform {
 
 struct GdiObjectDeleter {
     void operator()(void* object) const {
@@ -28,4 +28,4 @@ using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 inline BrushHandle makeSolidBrush(COLORREF colour) { return BrushHandle(CreateSolidBrush(colour)); }
 inline FontHandle makeFont(const LOGFONTW& record) { return FontHandle(CreateFontIndirectW(&record)); }
 
-}  // namespace ticker
+}  // namespace platform

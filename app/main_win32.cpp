@@ -1,17 +1,19 @@
 #include <windows.h>
 
 #include "info/info_windows_win32.h"
+#include "platform/program_win32.h"
+#include "platform/wine_win32.h"
 #include "quote/fetch_win32.h"
 #include "quote/quote_record.h"
 #include "sound/alarm_step.h"
 #include "sound/clip_player_win32.h"
-#include "ticker/program_win32.h"
 #include "ticker/ticker_window_win32.h"
 #include "ticker/watch_cycle.h"
 
 namespace {
 
 using namespace ticker;
+namespace program = platform::program;
 
 // Without a window system to show it on, the ticker cannot run; say so through the exit code
 // rather than wait for a window that never comes.
@@ -41,8 +43,7 @@ private:
 // Binds the ticker window's events to the program's behaviour.
 class TickerProgram final : public TickerEvents {
 public:
-    explicit TickerProgram(HINSTANCE instance)
-        : window_(instance), alarm_(window_), cycle_(window_, fetchDisplayValues, alarm_, kWatchPeriodMs) {
+    TickerProgram() : alarm_(window_), cycle_(window_, fetchDisplayValues, alarm_, kWatchPeriodMs) {
         window_.setEvents(this);
     }
 
@@ -64,12 +65,14 @@ private:
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    if (!program::createOwnerWindow(instance)) return kNoWindowSystem;
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // Whether the workarounds for Wine's faults apply is settled once, before any window exists.
+    platform::runningUnderWine();
+    if (!program::createOwnerWindow()) return kNoWindowSystem;
     sound::installClipPlayerEndHook();
     // Lives until the process ends, past the window itself: a refresh interrupted by the window's
     // closing still returns through it.
-    static TickerProgram ticker(instance);
+    static TickerProgram ticker;
     if (!ticker.open()) return kNoWindowSystem;
     // Both ends of the program take the same road out: the end hooks, then the process ends,
     // with no static objects torn down behind the audio system's back.

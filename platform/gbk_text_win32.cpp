@@ -1,8 +1,8 @@
-#include "ticker/gbk_text_win32.h"
+#include "platform/gbk_text_win32.h"
 
 #include <windows.h>
 
-namespace ticker {
+namespace platform {
 namespace {
 constexpr UINT kGbkCodePage = 936;
 }
@@ -24,4 +24,4 @@ std::string wideToGbk(std::wstring_view wide) {
     return gbk;
 }
 
-}  // namespace ticker
+}  // namespace platform

@@ -6,7 +6,7 @@
 
 #include <cwchar>
 
-namespace ticker {
+namespace platform {
 
 inline LOGFONTW gb2312Font(LONG height, LONG weight, const wchar_t* face = L"", BYTE outPrecision = 0,
                            BYTE clipPrecision = 0, BYTE quality = 0, BYTE pitchAndFamily = 0) {
@@ -22,4 +22,4 @@ inline LOGFONTW gb2312Font(LONG height, LONG weight, const wchar_t* face = L"", 
     return font;
 }
 
-}  // namespace ticker
+}  // namespace platform

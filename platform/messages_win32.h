@@ -1,0 +1,28 @@
+#pragma once
+// Every private window message of the program, each layer in a range of its own, so that a new one
+// is added beside its neighbours and can never collide with another layer's.
+
+#include <windows.h>
+
+namespace platform::messages {
+
+// The shared window kit and the program's event loop: WM_APP + 0x000 to 0x0FF.
+constexpr UINT kPlatformFirst = WM_APP + 0x000;
+// Sent to a top-level window with the address of a keyboard MSG bound for it or one of its
+// controls, before the message is dispatched. A window that returns TRUE has consumed the key.
+constexpr UINT kPreTranslateKey = kPlatformFirst + 1;
+// Posted to the hidden owner window when the foreground window has changed (see program_win32.cpp).
+constexpr UINT kForegroundChanged = kPlatformFirst + 2;
+
+// The ticker window: WM_APP + 0x100 to 0x1FF.
+constexpr UINT kTickerFirst = WM_APP + 0x100;
+// Posted by the ticker window to itself once a right-button press has been handled.
+constexpr UINT kRightButtonPressed = kTickerFirst + 1;
+
+// The help, usage and about windows: WM_APP + 0x200 to 0x2FF.
+constexpr UINT kInfoFirst = WM_APP + 0x200;
+// Posted to a window that was activated while a modal window is open, to activate that one instead;
+// posted rather than done at once, so that the activation under way finishes first.
+constexpr UINT kPassActivation = kInfoFirst + 1;
+
+}  // namespace platform::messages

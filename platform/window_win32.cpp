@@ -1,0 +1,123 @@
+#include "platform/window_win32.h"
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+void registerOnce(const WindowClass& windowClass, WNDPROC procedure) {
+    static std::vector<std::wstring> registered;
+    for (const std::wstring& name : registered)
+        if (name == windowClass.name) return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = windowClass.style;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, windowClass.cursor);
+    wc.lpszClassName = windowClass.name;
+    if (RegisterClassExW(&wc)) registered.emplace_back(windowClass.name);
+}
+
+bool belongsToThisProcess(HWND hwnd) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    return process == GetCurrentProcessId();
+}
+
+}  // namespace
+
+Window::~Window() {
+    if (!hwnd_) return;
+    // The derived object is already gone: the window's last messages must not reach it.
+    HWND hwnd = hwnd_;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    hwnd_ = nullptr;
+    DestroyWindow(hwnd);
+}
+
+Place Window::scaled(Place place) const {
+    return {scaled(place.x), scaled(place.y), scaled(place.width), scaled(place.height)};
+}
+
+LOGFONTW Window::scaled(LOGFONTW font) const {
+    font.lfHeight = scaled(font.lfHeight);
+    return font;
+}
+
+Window* Window::boundTo(HWND hwnd) {
+    if (!hwnd || !belongsToThisProcess(hwnd)) return nullptr;
+    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) != &Window::procedure)
+        return nullptr;
+    return reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+HWND Window::create(const WindowClass& windowClass, const Creation& c) {
+    registerOnce(windowClass, &Window::procedure);
+    return CreateWindowExW(c.exStyle, windowClass.name, c.title, c.style, c.place.x, c.place.y, c.place.width,
+                           c.place.height, c.parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
+                           GetModuleHandleW(nullptr), this);
+}
+
+HWND Window::createOwned(std::unique_ptr<Window> object, const WindowClass& windowClass,
+                         const Creation& creation) {
+    bool bound = false;
+    object->ownedByWindow_ = true;
+    object->boundSignal_ = &bound;
+    Window* raw = object.get();
+    const HWND hwnd = raw->create(windowClass, creation);
+    // Once bound, the window deletes the object after its last message, which may already have
+    // come if creation failed half-way; before that, the object is still ours to delete.
+    if (bound) object.release();
+    return hwnd;
+}
+
+void Window::bind(HWND hwnd) {
+    hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (boundSignal_) *boundSignal_ = true;
+    boundSignal_ = nullptr;
+}
+
+void Window::letGo() {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    hwnd_ = nullptr;
+    if (ownedByWindow_) delete this;
+}
+
+LRESULT CALLBACK Window::procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams)->bind(hwnd);
+    }
+    auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    const LRESULT result = self->handle(msg, wp, lp);
+    if (msg == WM_NCDESTROY) self->letGo();
+    return result;
+}
+
+void ControlBehaviour::attach(HWND control, std::unique_ptr<ControlBehaviour> behaviour) {
+    if (!control || !behaviour) return;
+    ControlBehaviour* self = behaviour.release();
+    self->hwnd_ = control;
+    SetWindowLongPtrW(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    // Plain subclassing: the common controls' helpers for it would load a library that costs the
+    // process more than a megabyte for three calls.
+    self->original_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlBehaviour::procedure)));
+}
+
+LRESULT CALLBACK ControlBehaviour::procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<ControlBehaviour*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (msg != WM_NCDESTROY) return self->handle(msg, wp, lp);
+    const WNDPROC original = self->original_;
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    delete self;
+    return CallWindowProcW(original, hwnd, msg, wp, lp);
+}
+
+}  // namespace platform

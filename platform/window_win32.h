@@ -1,0 +1,115 @@
+#pragma once
+// The one shape of every window and custom control of the program.
+//
+// A Window object is bound to its window at WM_NCCREATE, so that every message from then on,
+// WM_CREATE included, reaches its handle(); it is let go at WM_NCDESTROY. Fonts, brushes and child
+// controls are made in the WM_CREATE handler and freed with the object. An object made with
+// createOwned() belongs to its window and is deleted after the window's last message.
+//
+// A ControlBehaviour gives a standard control (an edit box, a button) behaviour of its own: it
+// subclasses the control once and sees each message before the control does.
+//
+// This file and window_win32.cpp are the only places that register window classes and bind objects
+// to windows.
+
+#include <windows.h>
+
+#include <memory>
+
+namespace platform {
+
+// Each class is registered once, when its first window is created.
+struct WindowClass {
+    const wchar_t* name;
+    UINT style;
+    LPCWSTR cursor;  // a system cursor
+};
+
+// Left, top, width and height in pixels: of the screen for a top-level window, of the parent's
+// client area for a child.
+struct Place {
+    int x, y, width, height;
+};
+
+struct Creation {
+    DWORD exStyle;
+    const wchar_t* title;
+    DWORD style;
+    Place place;  // as the window is to be made, already scaled
+    HWND parent;  // the parent of a child, the owner of a top-level window
+    int id;       // a child's control id
+};
+
+class Window {
+public:
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    // A window still open when its object goes is let go first, then destroyed.
+    virtual ~Window();
+
+    HWND hwnd() const { return hwnd_; }
+
+    // Every place, size and font height of this window and of the controls it creates passes
+    // through here, so that how the window is scaled is decided in one function. At 96 DPI, the
+    // only scale today, it changes nothing.
+    int scaled(int pixels) const { return pixels; }
+    Place scaled(Place place) const;
+    LOGFONTW scaled(LOGFONTW font) const;
+
+    // The object bound to a window of this process made through this base, or nullptr.
+    static Window* boundTo(HWND hwnd);
+
+protected:
+    Window() = default;
+
+    // Creates the window with this object bound to it; nullptr when the window system refuses or the
+    // window's WM_NCCREATE or WM_CREATE handler fails.
+    HWND create(const WindowClass& windowClass, const Creation& creation);
+
+    // As create(), for an object that then belongs to its window. The object is gone when the
+    // window is, and also when nullptr is returned.
+    static HWND createOwned(std::unique_ptr<Window> object, const WindowClass& windowClass,
+                            const Creation& creation);
+
+    // One short handler per message; what a window does not handle goes to defaultHandling().
+    virtual LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) = 0;
+    LRESULT defaultHandling(UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd_, msg, wp, lp); }
+
+private:
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    void bind(HWND hwnd);
+    void letGo();
+
+    HWND hwnd_ = nullptr;
+    bool ownedByWindow_ = false;
+    bool* boundSignal_ =
+        nullptr;  // set while createOwned() waits to learn whether the window took the object
+};
+
+class ControlBehaviour {
+public:
+    virtual ~ControlBehaviour() = default;
+    ControlBehaviour(const ControlBehaviour&) = delete;
+    ControlBehaviour& operator=(const ControlBehaviour&) = delete;
+
+    // Subclasses the control; the behaviour then belongs to it and goes when it is destroyed.
+    static void attach(HWND control, std::unique_ptr<ControlBehaviour> behaviour);
+
+protected:
+    ControlBehaviour() = default;
+
+    HWND hwnd() const { return hwnd_; }
+    // Each message the behaviour does not stop goes on to the control's own procedure here.
+    virtual LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) { return original(msg, wp, lp); }
+    LRESULT original(UINT msg, WPARAM wp, LPARAM lp) {
+        return CallWindowProcW(original_, hwnd_, msg, wp, lp);
+    }
+
+private:
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+    HWND hwnd_ = nullptr;
+    WNDPROC original_ = nullptr;
+};
+
+}  // namespace platform
