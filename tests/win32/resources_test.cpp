@@ -15,8 +15,9 @@
 
 #include "info/icon_resources.h"
 #include "info/info_windows_win32.h"
-#include "ticker/gdi_handles_win32.h"
-#include "ticker/program_win32.h"
+#include "platform/gdi_handles_win32.h"
+#include "platform/program_win32.h"
+#include "tests/win32/support/info_windows_probe.h"
 
 namespace {
 
@@ -280,7 +281,7 @@ std::vector<uint32_t> pixelsOf(HICON icon, int size) {
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
-    std::unique_ptr<std::remove_pointer_t<HBITMAP>, ticker::GdiObjectDeleter> bitmap(
+    std::unique_ptr<std::remove_pointer_t<HBITMAP>, platform::GdiObjectDeleter> bitmap(
         CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     HDC dc = CreateCompatibleDC(nullptr);
     if (!bitmap || !dc) {
@@ -298,15 +299,15 @@ std::vector<uint32_t> pixelsOf(HICON icon, int size) {
     return pixels;
 }
 
-ticker::IconHandle loadIcon(HMODULE module, int id, int size) {
-    return ticker::IconHandle(
+platform::IconHandle loadIcon(HMODULE module, int id, int size) {
+    return platform::IconHandle(
         static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, 0)));
 }
 
 TEST_F(ProgramResources, EverySizeOfTheProgramIconDraws) {
     for (int size : {16, 32, 48, 256}) {
         SCOPED_TRACE(size);
-        ticker::IconHandle icon = loadIcon(ticker_.get(), IDI_PROGRAM, size);
+        platform::IconHandle icon = loadIcon(ticker_.get(), IDI_PROGRAM, size);
         ASSERT_NE(icon, nullptr) << "the image does not decode";
         const std::vector<uint32_t> pixels = pixelsOf(icon.get(), size);
         ASSERT_EQ(pixels.size(), static_cast<size_t>(size * size));
@@ -362,7 +363,7 @@ WindowIcons iconsOfModalWindow(void (*open)(), const wchar_t* title) {
         // A window of another title is closed all the same after a while, so the test cannot hang.
         if (!window && ++ticks < 100) return;
         KillTimer(nullptr, id);
-        PostMessageW(window ? window : info::currentModalWindow(), WM_CLOSE, 0, 0);
+        PostMessageW(window ? window : info::probe::currentModalWindow(), WM_CLOSE, 0, 0);
     });
     open();
     KillTimer(nullptr, timer);
@@ -382,7 +383,7 @@ WindowIcons iconsOfHelpWindow() {
 }
 
 TEST(InfoWindowIcons, UsageAndAboutShowTheProgramIconAndHelpItsOwn) {
-    if (!ticker::program::ownerWindow()) ticker::program::createOwnerWindow(GetModuleHandleW(nullptr));
+    if (!platform::program::ownerWindow()) platform::program::createOwnerWindow();
     const WindowIcons program = iconsOfResource(IDI_PROGRAM);
     const WindowIcons help = iconsOfResource(IDI_INFO_HELP);
     ASSERT_FALSE(program.big.empty());
