@@ -127,43 +127,117 @@ double magnitudeOf(const DecimalParts& parts) {
     return leadDigitExponent(parts, firstDigit) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
 }
 
-// The length of digits[0, size) without the trailing zeros of a fraction, and without its point
-// when nothing is left after it.
-size_t trimTrailingZeros(const char* digits, size_t size) {
-    if (std::string_view(digits, size).find('.') == std::string_view::npos) return size;
-    while (size > 0 && digits[size - 1] == '0') --size;
-    if (size > 0 && digits[size - 1] == '.') --size;
-    return size;
-}
-
 // Room for anything "%.13g" prints: a sign, 13 digits, a point, up to four leading zeros and an
 // exponent.
 constexpr size_t kG13Room = 64;
+constexpr int kSignificant = 13;
+
+// Room for every digit of a double's exact decimal expansion (at most 767 significant ones) in the
+// scientific form, with its sign, point and exponent.
+constexpr size_t kExactRoom = 800;
+constexpr int kExactDecimals = 780;
+
+// The 13 significant digits "%.13g" shows, and the decimal exponent of the first one.
+struct SignificantDigits {
+    bool negative = false;
+    char digits[kSignificant];
+    int exponent = 0;
+};
+
+// The sign, the first 13 digits and the exponent of a number printed in the scientific form.
+SignificantDigits significantDigitsIn(std::string_view scientific) {
+    SignificantDigits d;
+    d.negative = scientific[0] == '-';
+    const size_t first = d.negative ? 1 : 0;
+    d.digits[0] = scientific[first];
+    std::copy_n(scientific.data() + first + 2, kSignificant - 1, d.digits + 1);  // past the point
+    const size_t e = scientific.find('e');
+    const char* exponent = scientific.data() + e + 1;
+    if (*exponent == '+') ++exponent;
+    std::from_chars(exponent, scientific.data() + scientific.size(), d.exponent);
+    return d;
+}
+
+// Whether x lies exactly halfway between two 13-digit numbers: every digit of its exact expansion
+// after the 13th significant one is a 5 followed by zeros. `fourteen` holds x to 14 significant
+// digits, which ends in that 5 whenever x is a tie.
+bool isExactTie(double x, std::string_view fourteen) {
+    if (fourteen[fourteen.find('e') - 1] != '5') return false;
+    char exact[kExactRoom];
+    const char* const end =
+        std::to_chars(exact, exact + sizeof exact, x, std::chars_format::scientific, kExactDecimals).ptr;
+    const std::string_view expansion(exact, end - exact);
+    const size_t fourteenth = expansion.find('.') + kSignificant;
+    return expansion[fourteenth] == '5' &&
+           expansion.find_first_not_of('0', fourteenth + 1) == expansion.find('e');
+}
+
+void addOneInTheLastPlace(SignificantDigits& d) {
+    int at = kSignificant - 1;
+    while (at >= 0 && d.digits[at] == '9') d.digits[at--] = '0';
+    if (at >= 0) {
+        ++d.digits[at];
+    } else {
+        d.digits[0] = '1';  // 9.999999999999|5 became 10.00000000000
+        ++d.exponent;
+    }
+}
+
+// x rounded to 13 significant digits as the Windows C library rounds it: from the exact value of the
+// double, to nearest, and an exact tie away from zero. The standard library rounds a tie to even.
+SignificantDigits significantDigitsOf(double x) {
+    char text[kG13Room];
+    const char* end =
+        std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, kSignificant).ptr;
+    if (isExactTie(x, std::string_view(text, end - text))) {
+        SignificantDigits d = significantDigitsIn(std::string_view(text, end - text));  // cut after 13
+        addOneInTheLastPlace(d);
+        return d;
+    }
+    end = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, kSignificant - 1).ptr;
+    return significantDigitsIn(std::string_view(text, end - text));
+}
+
+// The count of digits left when the trailing zeros from `from` on are dropped.
+int withoutTrailingZeros(const SignificantDigits& d, int from) {
+    int count = kSignificant;
+    while (count > from && d.digits[count - 1] == '0') --count;
+    return count;
+}
 
 // formatG13 into `out`, which has kG13Room bytes; returns the length.
 size_t formatG13Into(double x, char* out) {
     if (!std::isfinite(x)) return std::copy(kNotFinite, kNotFinite + 2, out) - out;
-    constexpr int kSignificant = 13;
-    // Scientific form with 12 decimals is exactly 13 significant digits, correctly rounded.
-    const char* const scientificEnd =
-        std::to_chars(out, out + kG13Room, x, std::chars_format::scientific, kSignificant - 1).ptr;
-    const size_t e = std::string_view(out, scientificEnd - out).find('e');
-    int exponent = 0;
-    const char* exponentText = out + e + 1;
-    if (*exponentText == '+') ++exponentText;
-    std::from_chars(exponentText, scientificEnd, exponent);
-    if (exponent < -4 || exponent >= kSignificant) {
-        size_t n = trimTrailingZeros(out, e);
-        out[n++] = 'e';
-        out[n++] = exponent < 0 ? '-' : '+';
-        const int magnitude = std::abs(exponent);
-        if (magnitude < 100) out[n++] = '0';
-        if (magnitude < 10) out[n++] = '0';
-        return std::to_chars(out + n, out + kG13Room, magnitude).ptr - out;
+    const SignificantDigits d = significantDigitsOf(x);
+    char* at = out;
+    if (d.negative) *at++ = '-';
+    if (d.exponent < -4 || d.exponent >= kSignificant) {
+        const int count = withoutTrailingZeros(d, 1);
+        *at++ = d.digits[0];
+        if (count > 1) {
+            *at++ = '.';
+            at = std::copy_n(d.digits + 1, count - 1, at);
+        }
+        *at++ = 'e';
+        *at++ = d.exponent < 0 ? '-' : '+';
+        const int magnitude = std::abs(d.exponent);
+        if (magnitude < 100) *at++ = '0';
+        if (magnitude < 10) *at++ = '0';
+        return std::to_chars(at, out + kG13Room, magnitude).ptr - out;
     }
-    const char* const fixedEnd =
-        std::to_chars(out, out + kG13Room, x, std::chars_format::fixed, kSignificant - 1 - exponent).ptr;
-    return trimTrailingZeros(out, fixedEnd - out);
+    if (d.exponent < 0) {
+        at = std::copy_n("0.0000", 1 - d.exponent, at);
+        at = std::copy_n(d.digits, withoutTrailingZeros(d, 1), at);
+        return at - out;
+    }
+    const int whole = d.exponent + 1;
+    at = std::copy_n(d.digits, whole, at);
+    const int count = withoutTrailingZeros(d, whole);
+    if (count > whole) {
+        *at++ = '.';
+        at = std::copy_n(d.digits + whole, count - whole, at);
+    }
+    return at - out;
 }
 
 double powerOfTen(int decimals) {

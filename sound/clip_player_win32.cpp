@@ -4,8 +4,6 @@
 // mmsystem.h needs the types of windows.h and is not pulled in by it under WIN32_LEAN_AND_MEAN.
 #include <mmsystem.h>
 
-#include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -28,18 +26,12 @@
 namespace sound {
 namespace {
 
-// How much of a clip is queued on the device at a time, in how many slices: two seconds, so that a
-// sound thread kept from running for a while on a busy machine never lets the device run dry (the driver
-// would fill the gap with silence). A stop takes all of it back at once, so depth costs nothing.
-constexpr std::size_t kSliceCount = 8;
-constexpr DWORD kSliceMilliseconds = 250;
-
-// While something sounds, the sound thread sleeps on its event; every stream signals it for each
-// finished slice and the player for every order. The timeout only guards against a driver that
+// While something sounds, the sound thread sleeps on its event; every stream signals it when its
+// block has played, and the player for every order. The timeout only guards against a driver that
 // forgets to signal; with nothing sounding there is none.
 constexpr DWORD kWakeUpMilliseconds = 100;
 
-// How long a closing stream waits, in all, for a reset device to hand its slices back: a driver that
+// How long a closing stream waits, in all, for a reset device to hand its block back: a driver that
 // never does must not hold up the program's end for longer.
 constexpr int kReturnChecks = 200;
 constexpr DWORD kReturnCheckMilliseconds = 10;
@@ -63,10 +55,13 @@ std::vector<char> deviceFormat(std::string_view block) {
     return format;
 }
 
-// One output stream on the default device with the slices queued on it. Closing it silences it,
-// takes every slice back from the device and unprepares it, then closes the device handle.
+// One output stream on the default device, playing one block: all the samples of a playback. Each
+// built-in clip fits in one block, so the device holds everything from the start and can never run
+// dry on a busy machine, and a stop takes it all back at once. Closing the stream silences it, takes
+// the block back from the device and unprepares it, then closes the device handle.
 class WaveOutStream {
 public:
+    // Null when there is no device or the device refuses the format.
     static std::unique_ptr<WaveOutStream> open(const std::vector<char>& format, HANDLE wakeUp) {
         HWAVEOUT device = nullptr;
         const MMRESULT opened =
@@ -81,79 +76,52 @@ public:
 
     ~WaveOutStream() {
         silence();
-        // A reset marks every slice done, but a driver may do so on its own thread a little later.
-        for (int i = 0; i < kReturnChecks && !allReturned(); ++i) Sleep(kReturnCheckMilliseconds);
-        for (Slot& slot : slots_) {
-            if (slot.queued) waveOutUnprepareHeader(device_, &slot.header, sizeof slot.header);
+        if (queued_) {
+            // A reset marks the block done, but a driver may do so on its own thread a little later.
+            for (int i = 0; i < kReturnChecks && !finished(); ++i) Sleep(kReturnCheckMilliseconds);
+            waveOutUnprepareHeader(device_, &header_, sizeof header_);
         }
         waveOutClose(device_);
     }
 
-    // Falls silent at once: the device drops what it holds and marks every slice done.
+    // Falls silent at once: the device drops what it holds and marks the block done.
     void silence() { waveOutReset(device_); }
 
-    // Queues one slice; false when every slot is busy or the device refuses it.
-    bool queue(char* bytes, std::size_t size) {
-        const auto free = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.queued; });
-        if (free == slots_.end()) return false;
-        free->header = WAVEHDR{};
-        free->header.lpData = bytes;
-        free->header.dwBufferLength = static_cast<DWORD>(size);
-        if (waveOutPrepareHeader(device_, &free->header, sizeof free->header) != MMSYSERR_NOERROR)
-            return false;
-        if (waveOutWrite(device_, &free->header, sizeof free->header) != MMSYSERR_NOERROR) {
-            waveOutUnprepareHeader(device_, &free->header, sizeof free->header);
+    // The device has played the block to its end, or given it back after a reset.
+    bool finished() const { return (header_.dwFlags & WHDR_DONE) != 0; }
+
+    // Hands the block to the device, which starts playing it; false when the device refuses it.
+    bool write(std::string_view samples) {
+        // The device only reads the block, so bytes played in place may be read-only resources.
+        header_.lpData = const_cast<char*>(samples.data());
+        header_.dwBufferLength = static_cast<DWORD>(samples.size());
+        if (waveOutPrepareHeader(device_, &header_, sizeof header_) != MMSYSERR_NOERROR) return false;
+        if (waveOutWrite(device_, &header_, sizeof header_) != MMSYSERR_NOERROR) {
+            waveOutUnprepareHeader(device_, &header_, sizeof header_);
             return false;
         }
-        free->queued = true;
+        queued_ = true;
         return true;
     }
 
-    bool hasFreeSlot() const {
-        return std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.queued; });
-    }
-
-    // Takes back the slices the device has finished; returns how many are still queued.
-    std::size_t reclaimFinished() {
-        std::size_t stillQueued = 0;
-        for (Slot& slot : slots_) {
-            if (!slot.queued) continue;
-            if (slot.header.dwFlags & WHDR_DONE) {
-                waveOutUnprepareHeader(device_, &slot.header, sizeof slot.header);
-                slot.queued = false;
-            } else {
-                ++stillQueued;
-            }
-        }
-        return stillQueued;
-    }
+    bool written() const { return queued_; }
 
 private:
-    struct Slot {
-        WAVEHDR header{};
-        bool queued = false;
-    };
-
-    bool allReturned() const {
-        return std::all_of(slots_.begin(), slots_.end(),
-                           [](const Slot& s) { return !s.queued || (s.header.dwFlags & WHDR_DONE); });
-    }
-
     explicit WaveOutStream(HWAVEOUT device) : device_(device) {}
 
     HWAVEOUT device_;
-    std::array<Slot, kSliceCount> slots_{};
+    WAVEHDR header_{};
+    bool queued_ = false;
 };
 
 // One sounding of one clip from its beginning. Made on the caller's thread; from then on the sound
-// thread owns it: it opens the stream, feeds it, and closes it.
+// thread owns it: it opens the stream, watches it, and closes it.
 class Playback {
 public:
     Playback(const PlayableClip& clip, ClipBytes bytes)
         : format_(deviceFormat(clip.format)),
           copy_(bytes == ClipBytes::Copy ? std::string(clip.samples) : std::string()),
-          samples_(bytes == ClipBytes::Copy ? std::string_view(copy_) : clip.samples),
-          sliceBytes_(sliceSize()) {}
+          samples_(bytes == ClipBytes::Copy ? std::string_view(copy_) : clip.samples) {}
 
     Playback(const Playback&) = delete;
     Playback& operator=(const Playback&) = delete;
@@ -167,36 +135,16 @@ public:
         return stream_ != nullptr;
     }
 
-    void silence() { stream_->silence(); }
+    // Starts the sound the first time; false when the device refuses the samples.
+    bool play() { return stream_->written() || stream_->write(samples_); }
 
-    // Takes back finished slices and queues more while slots are free; false once the samples have
-    // played to their end, or the device refused a slice (it has gone away).
-    bool feed() {
-        const std::size_t queued = stream_->reclaimFinished();
-        if (next_ == samples_.size() && queued == 0) return false;
-        while (next_ < samples_.size() && stream_->hasFreeSlot()) {
-            const std::size_t size = std::min(sliceBytes_, samples_.size() - next_);
-            // The device only reads a slice, so bytes played in place may be read-only resources.
-            if (!stream_->queue(const_cast<char*>(samples_.data() + next_), size)) return false;
-            next_ += size;
-        }
-        return true;
-    }
+    void silence() { stream_->silence(); }
+    bool finished() const { return stream_->finished(); }
 
 private:
-    std::size_t sliceSize() const {
-        WAVEFORMATEX header;
-        std::memcpy(&header, format_.data(), sizeof header);
-        const std::size_t align = std::max<std::size_t>(header.nBlockAlign, 1);
-        const std::size_t bytes = std::size_t{header.nAvgBytesPerSec} * kSliceMilliseconds / 1000;
-        return std::max(bytes / align * align, align);
-    }
-
     std::vector<char> format_;
     std::string copy_;  // empty when played in place
     std::string_view samples_;
-    std::size_t sliceBytes_;
-    std::size_t next_ = 0;
     std::uint64_t stopsBefore_ = 0;
     // Declared after the samples: it is closed before the bytes it plays go away.
     std::unique_ptr<WaveOutStream> stream_;
@@ -251,9 +199,9 @@ private:
     std::size_t active_ = 0;
 };
 
-// The one thread that opens, feeds and closes every stream, so that waveOut is only ever called
-// there. Every stream signals the thread's one event for each finished slice, and the callers signal
-// it for every order; with nothing sounding it waits on the event alone. Destroying it stops every
+// The one thread that opens, watches and closes every stream, so that waveOut is only ever called
+// there. Every stream signals the thread's one event when its block has played, and the callers
+// signal it for every order; with nothing sounding it waits on the event alone. Destroying it stops every
 // playback and joins the thread.
 class SoundThread {
 public:
@@ -293,16 +241,16 @@ private:
             const bool ending = ending_;
             const std::uint64_t stops = orders_.stops();
             silenceStopped(stops);
-            // One stream at a time: a stop that comes while the device opens is seen before it is fed.
+            // One stream at a time: a stop that comes while the device opens is seen before it plays.
             if (openNextRequested(stops)) continue;
-            feedAll();
+            playOrRelease();
             if (ending) return;
             WaitForSingleObject(wakeUp_.get(), sounding_.empty() ? INFINITE : kWakeUpMilliseconds);
         }
     }
 
     // All stopped streams are silenced first, then closed: closing one waits for its device to hand
-    // the slices back, and the others stopped with it must not sound on meanwhile.
+    // the block back, and the others stopped with it must not sound on meanwhile.
     void silenceStopped(std::uint64_t stops) {
         std::vector<std::unique_ptr<Playback>> stopped;
         for (auto at = sounding_.begin(); at != sounding_.end();) {
@@ -328,15 +276,17 @@ private:
         return true;
     }
 
-    void feedAll() {
+    // Starts the streams just opened, and releases those that have played to their end or whose
+    // device refused the samples (it has gone away).
+    void playOrRelease() {
         for (auto at = sounding_.begin(); at != sounding_.end();) {
-            if ((*at)->feed()) {
+            if ((*at)->play() && !(*at)->finished()) {
                 ++at;
                 continue;
             }
-            std::unique_ptr<Playback> finished = std::move(*at);
+            std::unique_ptr<Playback> ended = std::move(*at);
             at = sounding_.erase(at);
-            release(std::move(finished));
+            release(std::move(ended));
         }
     }
 

@@ -5,9 +5,31 @@
 #include <string>
 
 #include "quote/number_text.h"
+#include "tests/fuzz/exact_g13.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
+
+// The fixed text by its rule, step by step in doubles, printed with the exact reference.
+std::string fixedTextByTheRule(double x, int decimals) {
+    double rounded = x;
+    if (x != 0) {
+        const double scale = std::pow(10.0, decimals);
+        double whole = 0;
+        const double fraction = std::modf(std::fabs(x) * scale + 1e-12, &whole);
+        rounded = (fraction >= 0.5 ? whole + 1 : whole) / scale;
+        if (x < 0) rounded = -rounded;
+    }
+    std::string text = rounded == 0 ? "0" : exact_g13::format(rounded);
+    std::size_t point = text.find('.');
+    if (point == std::string::npos) {
+        point = text.size();
+        text += '.';
+    }
+    if (text.size() - point - 1 < std::size_t(decimals))
+        text.append(decimals - (text.size() - point - 1), '0');
+    return text;
+}
 
 bool onlyNumberCharacters(const std::string& text) {
     return text.find_first_not_of("0123456789.-+e") == std::string::npos;
@@ -20,6 +42,7 @@ void checkG13(double x) {
         return;
     }
     FUZZ_CHECK(!printed.empty() && printed.size() <= 21 && onlyNumberCharacters(printed));
+    FUZZ_CHECK(printed == exact_g13::format(x));
     const double back = quote::readDecimal(printed);
     FUZZ_CHECK(std::fabs(back - x) <= std::fabs(x) * 1e-12);
 }
@@ -32,6 +55,7 @@ void checkFixed(double x, int decimals) {
         return;
     }
     FUZZ_CHECK(!printed.empty() && onlyNumberCharacters(printed));
+    FUZZ_CHECK(printed == fixedTextByTheRule(x, decimals));
     const double back = quote::readDecimal(printed);
     FUZZ_CHECK(!std::isnan(back));
     if (back == 0) FUZZ_CHECK(printed[0] != '-');  // zero prints without a sign

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "quote/number_text.h"
+#include "tests/fuzz/exact_g13.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
@@ -37,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Whatever was read prints and reads back to the same 13 significant digits.
     const std::string printed = quote::formatG13(value);
+    FUZZ_CHECK(printed == exact_g13::format(value));
     if (std::isfinite(value)) {
         const double back = quote::readDecimal(printed);
         FUZZ_CHECK(std::fabs(back - value) <= std::fabs(value) * 1e-12);

@@ -99,6 +99,10 @@ TEST(RealToFixedText, RoundsHalfAwayFromZeroAndPrintsAsWindowsDoes) {
         {-kInf, "--"},
         {std::nan(""), "--"},
         {1.7976931348623157e308, "--"},  // the scaled value overflows before it is rounded
+        // An exact tie at the 13th digit, reached only from 1e11 on: away from zero, as "%.13g" does.
+        {-485047489798.25, "-485047489798.30"},
+        {485047489798.25, "485047489798.30"},
+        {12345678901.125, "12345678901.13"},  // below 1e13 units the text comes from the units
     };
     for (const auto& c : cases) {
         EXPECT_EQ(realToFixedText(c.value, 2), c.expected) << "value: " << c.value;
@@ -145,6 +149,28 @@ TEST(FormatG13, MatchesTheWindowsCLibrary) {
     }
 }
 
+// A double that lies exactly halfway at the 13th significant digit rounds away from zero there, where
+// the standard library would round it to even; one a hair off the half rounds to nearest.
+TEST(FormatG13, RoundsAnExactTieAwayFromZero) {
+    struct Case {
+        double value;
+        const char* expected;
+    } cases[] = {
+        {5508399349290.5, "5508399349291"},
+        {-5508399349290.5, "-5508399349291"},
+        {20449821044905, "2.044982104491e+013"},
+        {9.5367431640625e-07, "9.536743164063e-007"},  // 2^-20, a tie far below one
+        {9999999999999.5, "1e+013"},                   // the carry reaches the exponent
+        {5508399349291.5, "5508399349292"},            // odd before the tie: both rules agree
+        {1.0000000000015, "1.000000000001"},           // ...14999: below the half
+        {1.0000000000005, "1.000000000001"},           // ...50004: above the half
+        {0.12345678901235, "0.1234567890123"},         // ...34999: below the half
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(quote::formatG13(c.value), c.expected) << "value: " << c.value;
+    }
+}
+
 TEST(ApproxCompare, HasAnAbsoluteToleranceOfOneTenMillionth) {
     const double nan = std::nan("");
     struct Case {
@@ -163,6 +189,9 @@ TEST(ApproxCompare, HasAnAbsoluteToleranceOfOneTenMillionth) {
         {nan, 1.0, false, false, true},
         {kInf, kInf, false, false, true},
         {kInf, 1.0, true, true, false},
+        // exactly the tolerance apart: still equal
+        {1e-7, 0.0, true, false, true},
+        {0.0, 1e-7, true, false, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(approxGE(c.a, c.b), c.ge) << "approxGE(" << c.a << ", " << c.b << ")";

@@ -78,6 +78,10 @@ TEST(DeriveDisplayValues, ComputesTextsAndColoursFromReferenceAndPrice) {
         // The change is within the tolerance, but the percent, a hundred times larger, is not.
         {"10.00", "10.00000005", "0.00", "0.00%", kRed, kGreen, kRed},
         {"3261.7360", "3287.1230", "25.39", "0.78%", kRed, kRed, kRed},
+        // 1.875 and 4.375 in decimals, a hair below in doubles: only the nudge, applied to the
+        // percent divided first and then multiplied by 100, carries 4.37499999999999 over the half.
+        {"1.60", "1.63", "0.03", "1.87%", kRed, kRed, kRed},
+        {"1.60", "1.67", "0.07", "4.38%", kRed, kRed, kRed},
         {"0", "10.35", "10.35", "--%", kRed, kRed, kRed},
         {"n/a", "10.35", "10.35", "--%", kRed, kRed, kRed},
         {"\xA3\xB1\xA3\xB0", "9.00", "-1.00", "-10.00%", kGreen, kGreen, kGreen},  // full-width １０

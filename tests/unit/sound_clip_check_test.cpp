@@ -54,6 +54,7 @@ TEST(PlayableClip, AcceptsWellFormedImagesAndRejectsTheRest) {
         {"an empty data, then a non-empty one", riff(kFmt + chunk("data", "") + kData), true},
         {"empty", "", false},
         {"35 bytes", plain.substr(0, 35), false},
+        {"29 bytes: an empty fmt and a 1-byte data", riff(chunk("fmt ", "") + chunk("data", "\x01")), false},
         {"RIFX instead of RIFF", "RIFX" + plain.substr(4), false},
         {"AVI instead of WAVE", plain.substr(0, 8) + "AVI " + plain.substr(12), false},
         {"a chunk size past the end", riff(kFmt + chunk("data", kSamples, 9)), false},

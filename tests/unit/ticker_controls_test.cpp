@@ -23,6 +23,7 @@ TEST(NumericBox, TidiesTheTextWhenTheFocusLeaves) {
         {"-", ""},         {"", nullptr},     {"12.5", nullptr},   {"007", "7"},
         {"1-2", "1"},      {"-3.", "-3"},     {"1.2.3", "1.2"},    {"12345678901234", "1.234567890123e+013"},
         {"-0", nullptr},   {"1e999", nullptr}, {"\xCF\xC2 \xCF\xDE" /* 下 限 */, ""},
+        {"\xA3\xB1\xA3\xB2" /* pasted full-width １２: read as atof reads it, not narrowed */, ""},
     };
     for (const auto& c : cases) {
         const auto tidy = ticker::numericBoxTextOnFocusLoss(c.typed);

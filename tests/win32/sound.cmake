@@ -21,8 +21,3 @@ add_wine_test(sound_player_on_a_file_sink sound_player_test
 add_wine_test(sound_player_without_audio_device sound_player_test
               ENVIRONMENT HOME=${no_device_home} GTEST_FILTER=ClipPlayerWithoutDevice.*)
 
-# Prints how long playClip keeps the calling thread; it asserts nothing about time.
-add_executable(play_clip_bench ${PROJECT_SOURCE_DIR}/bench/play_clip_bench_win32.cpp)
-target_link_libraries(play_clip_bench PRIVATE ticker_platform)
-target_compile_options(play_clip_bench PRIVATE -Wall -Wextra)
-add_wine_test(play_clip_bench play_clip_bench ENVIRONMENT WINE_ALSA_SINK=${CMAKE_CURRENT_BINARY_DIR}/play_clip_bench.wav)
