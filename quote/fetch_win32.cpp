@@ -19,6 +19,7 @@
 
 #include "platform/wine_win32.h"
 #include "quote/quote_record.h"
+#include "ticker/program_win32.h"
 
 namespace quote {
 namespace {
@@ -572,6 +573,10 @@ std::string fetchUrlText(const std::string& url) {
 
 void endQuoteRequests() {
     RequestThreads::instance().end();
+}
+
+void installQuoteFetchEndHook() {
+    ticker::program::addEndHook(endQuoteRequests);
 }
 
 }  // namespace quote

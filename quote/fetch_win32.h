@@ -18,4 +18,7 @@ std::string fetchUrlText(const std::string& url);
 // Waits at most a fraction of a second: a thread the system keeps busy is left to the process end.
 void endQuoteRequests();
 
+// Makes endQuoteRequests one of the program's end hooks.
+void installQuoteFetchEndHook();
+
 }  // namespace quote

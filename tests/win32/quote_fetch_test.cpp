@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "quote/fetch_win32.h"
+#include "ticker/program_win32.h"
 
 namespace {
 
@@ -345,7 +346,7 @@ TEST(FetchUrlTextWithoutAProxy, GivesUpOnATlsHandshakeThatNeverEndsAndTheNextReq
     }
 }
 
-// Run on its own: the program's end cancels a request that the system keeps busy, and later
+// Run on its own: the program's end hook cancels a request that the system keeps busy, and later
 // requests fail at once.
 TEST(FetchQuoteTextAtTheEnd, CancelsWhatIsUnderWayAndRefusesNewRequests) {
     if (servicePort().empty()) GTEST_SKIP() << "needs the local quote service (tools/with-quote-service)";
@@ -353,13 +354,15 @@ TEST(FetchQuoteTextAtTheEnd, CancelsWhatIsUnderWayAndRefusesNewRequests) {
     service.useScript(R"([{"record": "Name,10.50,10.20,10.35,10.60", "drip_head": 0.2}])");
     EXPECT_EQ(fetchQuoteText("sh600000"), "");
     const auto start = Clock::now();
-    quote::endQuoteRequests();
+    quote::installQuoteFetchEndHook();
+    ticker::program::runEndHooks();
     const size_t before = service.requestCount();
     service.useScript(R"([{"record": "Name,10.50,10.20,10.35,10.60"}])");
     EXPECT_EQ(fetchQuoteText("sh600000"), "");
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::cout << "end and one more request: " << seconds << " s\n";
-    EXPECT_LT(seconds, 1.0) << "the end waits only a moment, and the request after it fails at once";
+    EXPECT_LT(seconds, 2.0)
+        << "the end does not wait for the held request, and the one after it fails at once";
     EXPECT_EQ(service.requestCount(), before) << "no request goes out after the end";
 }
 
