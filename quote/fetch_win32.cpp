@@ -85,7 +85,9 @@ struct Destination {
 // WinINet's own reference, and whatever closing costs then (Wine reads the rest of a body before
 // it lets a connection go) is paid by the request's thread when the call returns, never by the
 // caller. Every use of a handle goes through quick() or blocking(), which refuse once cancelled,
-// so a closed handle's value, which WinINet may give to a new handle, is not used again.
+// so a closed handle's value, which WinINet may give to a new handle, is not used again; the one
+// exception, a cancel between blocking()'s check and the call, lasts an instant, and the next
+// request's handles are opened only after the caller has returned.
 class Exchange {
 public:
     Exchange() = default;
@@ -129,9 +131,10 @@ public:
         if (calling_) closeHandles(guard);
     }
 
-    // The request before its connection; outside the lock, as it may take long under Wine.
+    // Outside the lock, as closing may take long under Wine; the request goes before its
+    // connection (locals end in reverse order).
     void close() {
-        InternetHandle request, connection;
+        InternetHandle connection, request;
         {
             std::lock_guard<std::mutex> guard(lock_);
             request = std::move(request_);
