@@ -12,6 +12,11 @@ add_wine_script_test(quote_fetch_without_proxy_under_wine ${PROJECT_SOURCE_DIR}/
   --max-seconds 300 -- env -u http_proxy
   ${PROJECT_SOURCE_DIR}/tools/wine-run $<TARGET_FILE:quote_fetch_test> --gtest_filter=FetchUrlTextWithoutAProxy.*)
 
+# Requests held by the system beside new ones, in a process of its own since they stay held.
+add_wine_script_test(quote_fetch_held_under_wine ${PROJECT_SOURCE_DIR}/tools/with-quote-service --demo
+  --max-seconds 300 -- ${PROJECT_SOURCE_DIR}/tools/wine-run $<TARGET_FILE:quote_fetch_test>
+  --gtest_filter=FetchQuoteTextBesideHeldRequests.*)
+
 # The program's end, in a process of its own since nothing can be fetched after it.
 add_wine_script_test(quote_fetch_end_under_wine ${PROJECT_SOURCE_DIR}/tools/with-quote-service --demo
   --max-seconds 300 -- ${PROJECT_SOURCE_DIR}/tools/wine-run $<TARGET_FILE:quote_fetch_test>

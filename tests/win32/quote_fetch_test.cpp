@@ -366,6 +366,28 @@ TEST(FetchQuoteTextAtTheEnd, CancelsWhatIsUnderWayAndRefusesNewRequests) {
     EXPECT_EQ(service.requestCount(), before) << "no request goes out after the end";
 }
 
+// Run on its own, as the requests it leaves held keep their threads for half a minute: under Wine
+// a request whose status line drips keeps its thread after it was cancelled. Three more requests
+// run beside the first one, and after those four, a request fails at once rather than start
+// another thread.
+TEST(FetchQuoteTextBesideHeldRequests, RunsAFewAndRefusesTheRestAtOnce) {
+    if (servicePort().empty()) GTEST_SKIP() << "needs the local quote service (tools/with-quote-service)";
+    ServiceControl service;
+    service.useScript(R"([{"record": "Name,10.50,10.20,10.35,10.60", "drip_head": 0.2}])");
+    for (int held = 0; held < 4; ++held) {
+        const size_t before = service.requestCount();
+        EXPECT_EQ(fetchQuoteText("sh600000"), "") << held << " held";
+        EXPECT_EQ(service.requestCount(), before + 1) << held << " held: the request went out";
+    }
+    const size_t before = service.requestCount();
+    const auto start = Clock::now();
+    EXPECT_EQ(fetchQuoteText("sh600000"), "");
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::cout << "with four requests held: refused in " << seconds << " s\n";
+    EXPECT_LT(seconds, 1.0) << "refused without waiting";
+    EXPECT_EQ(service.requestCount(), before) << "no fifth request went out";
+}
+
 // Run on their own, with http_proxy naming a port that refuses connections or a listener that
 // never accepts them (tools/quote_service.py --unresponsive), and QUOTE_PROXY_IS_DEAD set.
 TEST(FetchQuoteTextFromADeadProxy, GivesAnEmptyTextWithinTheLimit) {
