@@ -297,7 +297,10 @@ std::string keptPathOf(const std::string& location) {
 // or with whatever its buffer held before. A combined URL that does not start with the host the
 // Location names, or does not end with the path it names, leads somewhere else.
 bool namesLocation(const std::string& combined, const std::string& location) {
-    return startsWithIgnoringCase(combined, originOf(location)) &&
+    const std::string origin = originOf(location);
+    // A Location without a scheme ("//host/path") keeps the base's.
+    const size_t originAt = origin.rfind("//", 0) == 0 ? combined.find("//") : 0;
+    return originAt != std::string::npos && startsWithIgnoringCase(combined.substr(originAt), origin) &&
            endsWith(withoutFragmentAndFinalSlash(combined), keptPathOf(location));
 }
 
