@@ -4,10 +4,12 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
+#include <deque>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,7 +17,9 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/wine_win32.h"
 #include "quote/quote_record.h"
+#include "ticker/program_win32.h"
 
 namespace quote {
 namespace {
@@ -38,6 +42,13 @@ constexpr DWORD kConnectLimitMs = 1000;
 constexpr int kMaxRedirects = 10;
 // A quote is a few hundred bytes; anything much longer is not one.
 constexpr size_t kBodyLimit = 64 * 1024;
+// Requests that the system keeps busy after they were cancelled (Wine finishes a dripping status
+// line, a TLS handshake or the rest of a long body first) each hold a thread; this many may run
+// at once, so that the next refreshes still get through, and no more, so that a service that
+// stalls every request cannot make the program pile up threads.
+constexpr size_t kMaxRequestThreads = 4;
+// At the program's end the request threads get this long to leave before the process ends them.
+constexpr std::chrono::milliseconds kEndWait(300);
 
 struct InternetHandleCloser {
     void operator()(HINTERNET handle) const { InternetCloseHandle(handle); }
@@ -68,19 +79,89 @@ struct Destination {
     }
 };
 
-// The handles of one request; the request is closed before its connection.
-struct Exchange {
-    InternetHandle connection;
-    InternetHandle request;
-};
+// The handles of the request under way, shared by the thread that runs it and the caller that
+// may give up on it. Closing a handle from another thread is how a blocking WinINet call is
+// aborted, so the caller closes them while that thread is inside such a call: the call keeps
+// WinINet's own reference, and whatever closing costs then (Wine reads the rest of a body before
+// it lets a connection go) is paid by the request's thread when the call returns, never by the
+// caller. Every use of a handle goes through quick() or blocking(), which refuse once cancelled,
+// so a closed handle's value, which WinINet may give to a new handle, is not used again; the one
+// exception, a cancel between blocking()'s check and the call, lasts an instant, and the next
+// request's handles are opened only after the caller has returned.
+class Exchange {
+public:
+    Exchange() = default;
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
 
-// Opened at the first request and kept until the program ends; it holds the user-agent text and
-// the system's proxy settings.
-HINTERNET internetSession() {
-    static InternetHandle session;
-    if (!session) session.reset(InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-    return session.get();
-}
+    // Opening a connection or a request does no network work, so it may hold the lock.
+    template <typename Open>
+    HINTERNET openConnection(Open&& open) {
+        return keep(connection_, std::forward<Open>(open));
+    }
+    template <typename Open>
+    HINTERNET openRequest(Open&& open) {
+        return keep(request_, std::forward<Open>(open));
+    }
+
+    // For calls that do no network work: run under the lock, so the handles stay open meanwhile.
+    template <typename Call>
+    bool quick(Call&& call) {
+        std::lock_guard<std::mutex> guard(lock_);
+        return !cancelled_ && call();
+    }
+
+    // For calls that wait for the network: cancel() may close the handles meanwhile.
+    template <typename Call>
+    bool blocking(Call&& call) {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (cancelled_) return false;
+            calling_ = true;
+        }
+        const bool succeeded = call();
+        std::lock_guard<std::mutex> guard(lock_);
+        calling_ = false;
+        return succeeded && !cancelled_;
+    }
+
+    void cancel() {
+        std::lock_guard<std::mutex> guard(lock_);
+        cancelled_ = true;
+        if (calling_) closeHandles(guard);
+    }
+
+    // Outside the lock, as closing may take long under Wine; the request goes before its
+    // connection (locals end in reverse order).
+    void close() {
+        InternetHandle connection, request;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            request = std::move(request_);
+            connection = std::move(connection_);
+        }
+    }
+
+private:
+    template <typename Open>
+    HINTERNET keep(InternetHandle& slot, Open&& open) {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (cancelled_) return nullptr;
+        slot.reset(open());
+        return slot.get();
+    }
+
+    void closeHandles(const std::lock_guard<std::mutex>&) {
+        request_.reset();
+        connection_.reset();
+    }
+
+    std::mutex lock_;
+    InternetHandle connection_;
+    InternetHandle request_;
+    bool calling_ = false;
+    bool cancelled_ = false;
+};
 
 // The code goes out as typed, but a URL ends at "#", and a line break would end the request line
 // early and send the rest as a header of its own.
@@ -108,39 +189,119 @@ void limitWaits(HINTERNET request, const Deadline& deadline) {
     InternetSetStatusCallbackA(request, onRequestStatus);
 }
 
-std::optional<Exchange> sendRequest(HINTERNET session, const Destination& to, const Deadline& deadline) {
-    if (deadline.remainingMs() == 0) return std::nullopt;
-    Exchange exchange;
-    exchange.connection.reset(
-        InternetConnectA(session, to.host.c_str(), to.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
-    if (!exchange.connection) return std::nullopt;
-    const char* acceptTypes[] = {"*/*", nullptr};
-    // The deadline goes along as the request's context, for the status callback.
-    const auto context = reinterpret_cast<DWORD_PTR>(&deadline);
-    exchange.request.reset(HttpOpenRequestA(exchange.connection.get(), "GET", to.path.c_str(), "HTTP/1.0",
-                                            kReferrer, acceptTypes,
-                                            kRequestFlags | (to.secure ? INTERNET_FLAG_SECURE : 0), context));
-    if (!exchange.request) return std::nullopt;
-    limitWaits(exchange.request.get(), deadline);
-    if (!HttpSendRequestA(exchange.request.get(), nullptr, 0, nullptr, 0)) return std::nullopt;
-    return exchange;
+// Sends one request of the chain; its handles stay in the exchange. The deadline goes along as
+// the request's context, for the status callback.
+HINTERNET sendRequest(HINTERNET session, const Destination& to, const Deadline& deadline,
+                      Exchange& exchange) {
+    if (deadline.remainingMs() == 0) return nullptr;
+    const HINTERNET connection = exchange.openConnection([&] {
+        return InternetConnectA(session, to.host.c_str(), to.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0,
+                                0);
+    });
+    if (!connection) return nullptr;
+    const HINTERNET request = exchange.openRequest([&] {
+        const char* acceptTypes[] = {"*/*", nullptr};
+        return HttpOpenRequestA(connection, "GET", to.path.c_str(), "HTTP/1.0", kReferrer, acceptTypes,
+                                kRequestFlags | (to.secure ? INTERNET_FLAG_SECURE : 0),
+                                reinterpret_cast<DWORD_PTR>(&deadline));
+    });
+    if (!request) return nullptr;
+    if (!exchange.quick([&] { return limitWaits(request, deadline), true; })) return nullptr;
+    if (!exchange.blocking([&] { return HttpSendRequestA(request, nullptr, 0, nullptr, 0) != FALSE; })) {
+        return nullptr;
+    }
+    return request;
 }
 
-std::optional<std::string> responseHeader(HINTERNET request, DWORD info) {
-    char buffer[4096];
+// A header's value as it arrived. Wine's HttpQueryInfoA cuts a value to fit the buffer and
+// reports success, where Windows fails, so a value that fills the buffer counts as unreadable.
+struct HeaderValue {
+    bool present = false;
+    bool whole = false;
+    std::string text;
+};
+
+HeaderValue responseHeader(Exchange& exchange, HINTERNET request, DWORD info) {
+    HeaderValue value;
+    char buffer[2 * INTERNET_MAX_URL_LENGTH];
     DWORD size = sizeof buffer;
-    if (!HttpQueryInfoA(request, info, buffer, &size, nullptr)) return std::nullopt;
-    return std::string(buffer, size);
+    DWORD error = ERROR_SUCCESS;
+    const bool read = exchange.quick([&] {
+        if (HttpQueryInfoA(request, info, buffer, &size, nullptr)) return true;
+        error = GetLastError();
+        return false;
+    });
+    if (!read) {
+        value.present = error != ERROR_HTTP_HEADER_NOT_FOUND;
+        return value;
+    }
+    value.present = true;
+    value.whole = size + 1 < sizeof buffer && std::char_traits<char>::length(buffer) == size;
+    if (value.whole) value.text.assign(buffer, size);
+    return value;
 }
 
-bool isRedirect(HINTERNET request) {
+bool isRedirect(Exchange& exchange, HINTERNET request) {
     DWORD status = 0;
     DWORD size = sizeof status;
-    if (!HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) {
-        return false;
+    const bool read = exchange.quick([&] {
+        return HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
+                              nullptr) != FALSE;
+    });
+    return read && (status == HTTP_STATUS_MOVED || status == HTTP_STATUS_REDIRECT ||
+                    status == HTTP_STATUS_REDIRECT_METHOD || status == HTTP_STATUS_REDIRECT_KEEP_VERB);
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool startsWithIgnoringCase(const std::string& text, const std::string& head) {
+    return text.size() >= head.size() &&
+           std::equal(head.begin(), head.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+std::string withoutFragmentAndFinalSlash(const std::string& url) {
+    std::string cut = url.substr(0, url.find('#'));
+    if (!cut.empty() && cut.back() == '/') cut.pop_back();
+    return cut;
+}
+
+// The scheme and host a Location names, when it names them ("http://host", "//host").
+std::string originOf(const std::string& location) {
+    const size_t scheme = location.find("://");
+    const bool hasScheme = scheme != std::string::npos && location.find_first_of("/?#") > scheme;
+    if (!hasScheme && location.rfind("//", 0) != 0) return {};
+    const size_t hostStart = hasScheme ? scheme + 3 : 2;
+    return location.substr(0, location.find_first_of("/?#", hostStart));
+}
+
+// The part of a Location's path that combining leaves as it is: all of it, or what follows its
+// last dot segment, which combining resolves away.
+std::string keptPathOf(const std::string& location) {
+    const std::string path = withoutFragmentAndFinalSlash(location).substr(originOf(location).size());
+    size_t kept = 0;
+    for (size_t start = 0; start <= path.size();) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string segment = path.substr(start, end - start);
+        if (segment == "." || segment == "..") kept = std::min(end + 1, path.size());
+        start = end + 1;
     }
-    return status == HTTP_STATUS_MOVED || status == HTTP_STATUS_REDIRECT ||
-           status == HTTP_STATUS_REDIRECT_METHOD || status == HTTP_STATUS_REDIRECT_KEEP_VERB;
+    return path.substr(kept);
+}
+
+// Wine's InternetCombineUrlA has answered a long relative Location with the root of the base URL,
+// or with whatever its buffer held before. A combined URL that does not start with the host the
+// Location names, or does not end with the path it names, leads somewhere else.
+bool namesLocation(const std::string& combined, const std::string& location) {
+    const std::string origin = originOf(location);
+    // A Location without a scheme ("//host/path") keeps the base's.
+    const size_t originAt = origin.rfind("//", 0) == 0 ? combined.find("//") : 0;
+    return originAt != std::string::npos && startsWithIgnoringCase(combined.substr(originAt), origin) &&
+           endsWith(withoutFragmentAndFinalSlash(combined), keptPathOf(location));
 }
 
 std::optional<Destination> destinationOf(const std::string& url) {
@@ -158,156 +319,270 @@ std::optional<Destination> destinationOf(const std::string& url) {
     if (!InternetCrackUrlA(url.c_str(), 0, 0, &parts)) return std::nullopt;
     if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return std::nullopt;
     const std::string target = std::string(path) + extra;
+    // A part cut to fit its buffer would send the request somewhere else.
+    if (!endsWith(url, target)) return std::nullopt;
     Destination destination{host, parts.nPort, parts.nScheme == INTERNET_SCHEME_HTTPS,
                             target.substr(0, target.find('#'))};
     if (destination.path.empty()) destination.path = "/";
     return destination;
 }
 
-// Where a redirect answer sends the request next; nothing when the answer is not a redirect or
-// names no place to go, and so is the final answer.
-std::optional<Destination> redirectDestination(HINTERNET request, const Destination& from) {
-    if (!isRedirect(request)) return std::nullopt;
-    const auto location = responseHeader(request, HTTP_QUERY_LOCATION);
-    if (!location) return std::nullopt;
-    char url[INTERNET_MAX_URL_LENGTH];
-    DWORD size = sizeof url;
-    if (!InternetCombineUrlA(from.url().c_str(), location->c_str(), url, &size, ICU_NO_ENCODE))
-        return std::nullopt;
-    return destinationOf(url);
+bool usesProxy(HINTERNET session) {
+    alignas(INTERNET_PROXY_INFO) char buffer[1024];
+    DWORD size = sizeof buffer;
+    // A setting too long to read is a proxy too.
+    if (!InternetQueryOptionA(session, INTERNET_OPTION_PROXY, buffer, &size)) return true;
+    return reinterpret_cast<const INTERNET_PROXY_INFO*>(buffer)->dwAccessType == INTERNET_OPEN_TYPE_PROXY;
 }
 
-// Reads no more than has arrived, so that a body that trickles in cannot hold the caller past
+// Wine 8's WinINet ends the whole process (exit code 3, an assertion on server->addr_len in
+// dlls/wininet/netconnection.c) when a request that went through an HTTP proxy is redirected to
+// https. Under Wine such a redirect ends the request instead; Windows follows it.
+bool mayFollowToHttps(HINTERNET session) {
+    return !platform::runningUnderWine() || !usesProxy(session);
+}
+
+// What an answer leads to: it is the final one, or a redirect to follow, or a redirect whose
+// place cannot be known for sure, which ends the request rather than lead anywhere else.
+struct NextStep {
+    enum { Final, Follow, GiveUp } action = Final;
+    Destination to;
+};
+
+NextStep nextStep(HINTERNET session, Exchange& exchange, HINTERNET request, const Destination& from) {
+    if (!isRedirect(exchange, request)) return {};
+    const HeaderValue location = responseHeader(exchange, request, HTTP_QUERY_LOCATION);
+    if (!location.present) return {};
+    if (!location.whole) return {NextStep::GiveUp, {}};
+    char url[INTERNET_MAX_URL_LENGTH] = {};
+    DWORD size = sizeof url;
+    if (!InternetCombineUrlA(from.url().c_str(), location.text.c_str(), url, &size, ICU_NO_ENCODE) ||
+        size >= sizeof url || std::char_traits<char>::length(url) != size ||
+        !namesLocation(url, location.text)) {
+        return {NextStep::GiveUp, {}};
+    }
+    const auto to = destinationOf(url);
+    if (!to || (to->secure && !mayFollowToHttps(session))) return {NextStep::GiveUp, {}};
+    return {NextStep::Follow, *to};
+}
+
+// The declared length bounds the read: under Wine, InternetQueryDataAvailable and InternetReadFile
+// also hand out bytes that arrived past it. No declared length means up to the connection's end;
+// one that is not a number makes the body unreadable.
+std::optional<size_t> bodyLimit(Exchange& exchange, HINTERNET request) {
+    const HeaderValue length = responseHeader(exchange, request, HTTP_QUERY_CONTENT_LENGTH);
+    if (!length.present) return kBodyLimit;
+    if (!length.whole || length.text.empty()) return std::nullopt;
+    size_t declared = 0;
+    for (const char c : length.text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        declared = std::min(declared * 10 + static_cast<size_t>(c - '0'), kBodyLimit);
+    }
+    return declared;
+}
+
+// Reads no more than has arrived, so that a body that trickles in cannot hold the thread past
 // the deadline; a read error keeps what was read before it.
-std::string readBody(HINTERNET request, const Deadline& deadline) {
+std::string readBody(Exchange& exchange, HINTERNET request, const Deadline& deadline, size_t limit) {
     std::string body;
     char buffer[4096];
-    while (body.size() < kBodyLimit) {
+    while (body.size() < limit) {
         const DWORD remaining = deadline.remainingMs();
         if (remaining == 0) break;
-        setTimeout(request, INTERNET_OPTION_RECEIVE_TIMEOUT, remaining);
+        if (!exchange.quick(
+                [&] { return setTimeout(request, INTERNET_OPTION_RECEIVE_TIMEOUT, remaining), true; }))
+            break;
         DWORD available = 0;
-        if (!InternetQueryDataAvailable(request, &available, 0, 0) || available == 0) break;
+        if (!exchange.blocking(
+                [&] { return InternetQueryDataAvailable(request, &available, 0, 0) != FALSE; }) ||
+            available == 0) {
+            break;
+        }
         const DWORD wanted =
-            static_cast<DWORD>(std::min<size_t>({available, sizeof buffer, kBodyLimit - body.size()}));
+            static_cast<DWORD>(std::min<size_t>({available, sizeof buffer, limit - body.size()}));
         DWORD read = 0;
-        if (!InternetReadFile(request, buffer, wanted, &read) || read == 0) break;
+        if (!exchange.blocking([&] { return InternetReadFile(request, buffer, wanted, &read) != FALSE; }) ||
+            read == 0) {
+            break;
+        }
         body.append(buffer, read);
     }
     return body;
 }
 
-std::string fetchFrom(HINTERNET session, Destination destination) {
-    const Deadline deadline(kRequestLimitMs);
+// One request from its first destination to its final answer; every handle it opened is in the
+// exchange, or closed.
+std::string fetchFrom(HINTERNET session, Destination destination, const Deadline& deadline,
+                      Exchange& exchange) {
     for (int redirects = 0; redirects <= kMaxRedirects; ++redirects) {
-        const auto exchange = sendRequest(session, destination, deadline);
-        if (!exchange) return {};
-        const auto next = redirectDestination(exchange->request.get(), destination);
-        if (!next) return std::string(replyTextOf(readBody(exchange->request.get(), deadline)));
-        destination = *next;
+        const HINTERNET request = sendRequest(session, destination, deadline, exchange);
+        if (!request) return {};
+        const NextStep next = nextStep(session, exchange, request, destination);
+        if (next.action == NextStep::GiveUp) return {};
+        if (next.action == NextStep::Final) {
+            const auto limit = bodyLimit(exchange, request);
+            return limit ? std::string(replyTextOf(readBody(exchange, request, deadline, *limit)))
+                         : std::string();
+        }
+        exchange.close();
+        destination = next.to;
     }
     return {};
 }
 
-// Runs one request at a time on a thread kept for the program's life (starting a thread for each
-// refresh would cost more than the request itself), and waits for it no longer than the caller can
-// be held: Wine's WinINet ignores the connect timeout, and nothing bounds a name lookup. A request
-// that outlives the wait finishes by itself; until it has, new requests fail at once rather than
-// pile up behind it.
-class RequestWorker {
+// One request as its caller and the thread that runs it share it.
+class Request {
 public:
-    RequestWorker() = default;
-    RequestWorker(const RequestWorker&) = delete;
-    RequestWorker& operator=(const RequestWorker&) = delete;
+    explicit Request(Destination destination)
+        : destination_(std::move(destination)), deadline_(kRequestLimitMs) {}
 
-    // Only a request stuck in the system at the program's end is left to the process exit; the
-    // thread keeps the state it shares alive until then.
-    ~RequestWorker() {
-        bool stuck = false;
+    // On a request thread. The reply goes to the caller before the handles close, since closing
+    // may take long under Wine.
+    void run(HINTERNET session) {
+        std::string reply;
+        try {
+            reply = fetchFrom(session, destination_, deadline_, exchange_);
+        } catch (...) {
+            reply.clear();
+        }
         {
-            std::lock_guard<std::mutex> guard(shared_->lock);
-            shared_->quitting = true;
-            stuck = shared_->busy;
+            std::lock_guard<std::mutex> guard(lock_);
+            reply_ = std::move(reply);
         }
-        shared_->wake.notify_all();
-        if (!thread_.joinable()) return;
-        if (stuck) {
-            thread_.detach();
-        } else {
-            thread_.join();
-        }
+        done_.notify_all();
+        exchange_.close();
     }
 
-    std::optional<std::string> run(std::function<std::string()> request, std::chrono::milliseconds limit) {
+    std::optional<std::string> waitForReply(std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> guard(lock_);
+        if (!done_.wait_for(guard, limit, [&] { return reply_.has_value(); })) return std::nullopt;
+        return std::move(reply_);
+    }
+
+    void cancel() { exchange_.cancel(); }
+
+private:
+    const Destination destination_;
+    const Deadline deadline_;
+    Exchange exchange_;
+    std::mutex lock_;
+    std::condition_variable done_;
+    std::optional<std::string> reply_;
+};
+
+// Runs requests on a few threads kept for the program's life (starting a thread for each refresh
+// would cost more than the request itself), and waits for each no longer than the caller can be
+// held: Wine's WinINet ignores the connect timeout, and nothing bounds a name lookup. A request
+// that outlives the wait is cancelled; a thread that the system still keeps busy with it is
+// passed over, and the next request runs on another.
+class RequestThreads {
+public:
+    static RequestThreads& instance() {
+        static RequestThreads threads;
+        return threads;
+    }
+
+    std::string fetch(Destination destination) {
+        auto request = std::make_shared<Request>(std::move(destination));
+        if (!submit(request)) return {};
+        auto reply = request->waitForReply(kCallerLimit);
+        if (!reply) request->cancel();
+        return reply.value_or("");
+    }
+
+    void end() {
         std::unique_lock<std::mutex> guard(shared_->lock);
-        if (shared_->busy || !started()) return std::nullopt;
-        const std::uint64_t ticket = ++shared_->submitted;
-        shared_->request = std::move(request);
-        shared_->busy = true;
+        shared_->ending = true;
+        shared_->pending.clear();
+        for (const auto& request : shared_->running) request->cancel();
         shared_->wake.notify_all();
-        if (!shared_->done.wait_for(guard, limit, [&] { return shared_->finished == ticket; })) return std::nullopt;
-        return std::move(shared_->reply);
+        shared_->gone.wait_for(guard, kEndWait, [&] { return shared_->threads == 0; });
     }
 
 private:
+    // Outlives this object while a thread the system keeps busy still runs at the process end.
     struct Shared {
         std::mutex lock;
         std::condition_variable wake;  // a request is waiting, or the program ends
-        std::condition_variable done;  // a request has finished
-        std::function<std::string()> request;
-        bool busy = false;
-        bool quitting = false;
-        std::uint64_t submitted = 0;
-        std::uint64_t finished = 0;
-        std::string reply;
+        std::condition_variable gone;  // a thread has ended
+        std::deque<std::shared_ptr<Request>> pending;
+        std::list<std::shared_ptr<Request>> running;
+        size_t threads = 0;
+        size_t idle = 0;
+        bool ending = false;
+        // Opened at the first request and kept until the program ends; it holds the user-agent
+        // text and the system's proxy settings.
+        InternetHandle session;
     };
 
+    bool submit(const std::shared_ptr<Request>& request) {
+        std::lock_guard<std::mutex> guard(shared_->lock);
+        if (shared_->ending) return false;
+        if (!shared_->session) {
+            shared_->session.reset(
+                InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+            if (!shared_->session) return false;
+        }
+        if (shared_->idle <= shared_->pending.size() && !startThread()) return false;
+        shared_->pending.push_back(request);
+        shared_->wake.notify_one();
+        return true;
+    }
+
     // Called with the lock held. A thread that cannot be started is one more failed request.
-    bool started() {
-        if (thread_.joinable()) return true;
+    bool startThread() {
+        if (shared_->threads >= kMaxRequestThreads) return false;
         try {
-            thread_ = std::thread(serve, shared_);
+            std::thread(serve, shared_).detach();
         } catch (const std::system_error&) {
             return false;
         }
+        ++shared_->threads;
         return true;
     }
 
     static void serve(std::shared_ptr<Shared> shared) {
         std::unique_lock<std::mutex> guard(shared->lock);
         for (;;) {
-            shared->wake.wait(guard, [&] { return shared->quitting || shared->request; });
-            if (!shared->request) return;
-            const std::function<std::string()> request = std::move(shared->request);
-            shared->request = nullptr;
-            guard.unlock();
-            std::string reply;
-            try {
-                reply = request();
-            } catch (...) {
-                reply.clear();
+            while (shared->pending.empty() && !shared->ending) {
+                ++shared->idle;
+                shared->wake.wait(guard);
+                --shared->idle;
             }
+            if (shared->pending.empty()) break;
+            const std::shared_ptr<Request> request = shared->pending.front();
+            shared->pending.pop_front();
+            const auto running = shared->running.insert(shared->running.end(), request);
+            const HINTERNET session = shared->session.get();
+            guard.unlock();
+            request->run(session);
             guard.lock();
-            shared->reply = std::move(reply);
-            shared->finished = shared->submitted;
-            shared->busy = false;
-            shared->done.notify_all();
+            shared->running.erase(running);
         }
+        --shared->threads;
+        shared->gone.notify_all();
     }
 
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
-    std::thread thread_;
 };
 
 }  // namespace
 
 std::string fetchQuoteText(const std::string& code) {
-    HINTERNET session = internetSession();
-    if (!session) return {};
-    static RequestWorker worker;
-    const Destination destination = quoteDestination(code);
-    return worker.run([session, destination] { return fetchFrom(session, destination); }, kCallerLimit)
-        .value_or("");
+    return RequestThreads::instance().fetch(quoteDestination(code));
+}
+
+std::string fetchUrlText(const std::string& url) {
+    const auto destination = destinationOf(url);
+    return destination ? RequestThreads::instance().fetch(*destination) : std::string();
+}
+
+void endQuoteRequests() {
+    RequestThreads::instance().end();
+}
+
+void installQuoteFetchEndHook() {
+    ticker::program::addEndHook(endQuoteRequests);
 }
 
 }  // namespace quote

@@ -6,8 +6,19 @@
 namespace quote {
 
 // Sends one GET for the stock code (GBK bytes, sent as typed, cut at the first "#") and returns
-// the reply text: the body up to its first NUL. Empty when the service cannot be reached or does
-// not answer in time. Blocks the caller for at most about 2.5 seconds.
+// the reply text: the body up to its first NUL. Empty when the service cannot be reached, does
+// not answer in time, or answers with a redirect that cannot be followed. Blocks the caller for
+// at most about 2.5 seconds; a request still running then is cancelled.
 std::string fetchQuoteText(const std::string& code);
+
+// The same request for any http:// URL, so that tests can reach a local service without a proxy.
+std::string fetchUrlText(const std::string& url);
+
+// Cancels the requests under way and lets the request threads end; later requests fail at once.
+// Waits at most a fraction of a second: a thread the system keeps busy is left to the process end.
+void endQuoteRequests();
+
+// Makes endQuoteRequests one of the program's end hooks.
+void installQuoteFetchEndHook();
 
 }  // namespace quote

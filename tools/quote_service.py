@@ -24,20 +24,31 @@ forever. A step is an object; its keys combine:
     "content_length": false | N                  omit Content-Length, or announce N bytes
     "pad_to": N                                  fill the body with "x" up to N bytes, streamed
                                                  in 64 KiB pieces (never built in memory)
-    {"redirect": "/moved/list=sh600000"}         302 (or "status") to that Location
+    {"redirect": "/moved/list=sh600000"}         302 (or "status") to that Location; {garbage_port}
+                                                 and {silent_port} in it name the two trap ports
     {"stall": S}                                 wait S seconds before answering (at most 60)
     {"drop": true}                               close the connection without answering
     {"drip": S}                                  send the body one byte every S seconds
+    {"drip_head": S}                             send the whole answer, from its status line, one
+                                                 byte every S seconds
     {"stall_mid": S}                             send the head and half the body, wait S seconds,
                                                  then send the rest
     {"reset": true}                              reset the connection without answering (RST),
                                                  as a refused connection looks to the client
 A step with no body key is a quote with the defaults below.
 
+Two trap ports listen beside the service, for redirects to places that are not HTTP: the garbage
+port accepts a connection and sends 4096 random bytes, the silent port accepts one and never sends
+anything, as a TLS server that never finishes its handshake. Both hold the connection open until
+the service stops or 60 seconds have passed.
+
 Control requests (never logged, never consume a step):
     POST /__script        a JSON list of steps replaces the script and starts it from the top
     GET  /__requests      the log of quote requests as a JSON list
     GET  /__last_request  the head of the last quote request exactly as it arrived
+CONNECT 127.0.0.1:PORT opens a tunnel to that loopback port, as a proxy does for https; it is logged
+(step null). A request for any other path is logged (step null) and answered 404, so that a client that went
+to a place it was not sent to shows in the log.
 
 --log writes one JSON line per quote request: time (seconds since the epoch), request_line,
 headers, code, path, step (the index of the step served, or null in the demo).
@@ -142,7 +153,7 @@ def check_step(step):
         raise ScriptError("every step must be an object: %r" % (step,))
     if sum(key in step for key in BODY_KEYS) > 1:
         raise ScriptError("a step takes at most one of %s: %r" % (", ".join(BODY_KEYS), step))
-    for key in ("stall", "drip", "stall_mid"):
+    for key in ("stall", "drip", "drip_head", "stall_mid"):
         if key in step and not (isinstance(step[key], (int, float)) and step[key] >= 0):
             raise ScriptError("%s must be a number of seconds: %r" % (key, step))
     if "body_hex" in step:
@@ -269,8 +280,9 @@ class Demo:
 
 
 class QuoteService:
-    def __init__(self, steps, demo, log_path, stop_event):
+    def __init__(self, steps, demo, log_path, stop_event, trap_ports):
         self.lock = threading.Lock()
+        self.trap_ports = trap_ports
         self.steps = steps
         self.demo = demo
         self.next_step = 0
@@ -378,12 +390,31 @@ class Handler(socketserver.BaseRequestHandler):
                 return
             request_line, method, target, headers = parse_head(head)
             path = path_of(target)
-            if path.startswith("/__"):
+            if method == "CONNECT":
+                self.tunnel(service, head, request_line, target, headers, extra)
+            elif path.startswith("/__"):
                 self.control(service, method, path, headers, extra)
             else:
                 self.quote(service, head, request_line, target, path, headers)
         except (OSError, socket.timeout):
             pass
+
+    def tunnel(self, service, head, request_line, target, headers, extra):
+        """A proxy's tunnel, as for https, to a loopback port only; logged like a request."""
+        service.record({"time": time.time(), "request_line": request_line, "headers": headers, "code": None,
+                        "path": target, "target": target, "step": None}, head)
+        host, _, port = target.rpartition(":")
+        if host != "127.0.0.1" or not port.isdigit():
+            self.send(403, b"tunnels go to 127.0.0.1 only\n")
+            return
+        with socket.create_connection((host, int(port)), timeout=SOCKET_TIMEOUT_SECONDS) as far:
+            self.request.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+            if extra:
+                far.sendall(extra)
+            relay = threading.Thread(target=pipe, args=(far, self.request, service.stop_event), daemon=True)
+            relay.start()
+            pipe(self.request, far, service.stop_event)
+            relay.join(SOCKET_TIMEOUT_SECONDS)
 
     def send(self, status, body, content_type="text/plain; charset=utf-8"):
         headers = [("Content-Type", content_type), ("Content-Length", str(len(body))), ("Connection", "close")]
@@ -420,6 +451,8 @@ class Handler(socketserver.BaseRequestHandler):
     def quote(self, service, head, request_line, target, path, headers):
         marker = path.find("list=")
         if marker < 0:
+            service.record({"time": time.time(), "request_line": request_line, "headers": headers, "code": None,
+                            "path": path, "target": target, "step": None}, head)
             self.send(404, b"not a quote request\n")
             return
         code_text = path[marker + len("list="):]
@@ -451,7 +484,10 @@ class Handler(socketserver.BaseRequestHandler):
             content_type = "application/javascript; charset=GBK"
         headers = [("Content-Type", content_type)]
         if "redirect" in step:
-            headers.append(("Location", str(step["redirect"])))
+            location = str(step["redirect"])
+            for name, port in service.trap_ports.items():
+                location = location.replace("{%s_port}" % name, str(port))
+            headers.append(("Location", location))
         length = step.get("content_length", True)
         if length is True:
             headers.append(("Content-Length", str(len(body) + padding)))
@@ -459,6 +495,9 @@ class Handler(socketserver.BaseRequestHandler):
             headers.append(("Content-Length", str(int(length))))
         headers.append(("Connection", "close"))
         headers += [(str(name), str(value)) for name, value in step.get("headers", {}).items()]
+        if step.get("drip_head"):
+            self.drip(service, response_head(status, reason, headers) + body + b"x" * padding, step["drip_head"])
+            return
         self.request.sendall(response_head(status, reason, headers))
         if step.get("drip"):
             self.drip(service, body + b"x" * padding, step["drip"])
@@ -484,6 +523,66 @@ class Handler(socketserver.BaseRequestHandler):
             if at and (time.monotonic() >= deadline or not service.sleep(interval)):
                 return
             self.request.sendall(body[at:at + 1])
+
+
+def pipe(source, sink, stop_event):
+    """Copies bytes from one socket to the other until either side closes or the service stops."""
+    source.settimeout(0.2)
+    while not stop_event.is_set():
+        try:
+            data = source.recv(65536)
+        except socket.timeout:
+            continue
+        except OSError:
+            break
+        if not data:
+            break
+        try:
+            sink.sendall(data)
+        except OSError:
+            break
+    for sock in (source, sink):
+        try:
+            sock.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+
+class Trap:
+    """A port that accepts connections and answers them with something that is not HTTP."""
+
+    def __init__(self, kind, stop_event):
+        self.kind, self.stop_event = kind, stop_event
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(16)
+        self.listener.settimeout(0.2)
+        self.port = self.listener.getsockname()[1]
+        threading.Thread(target=self.accept, daemon=True).start()
+
+    def accept(self):
+        while not self.stop_event.is_set():
+            try:
+                connection, _ = self.listener.accept()
+            except socket.timeout:
+                continue
+            except OSError:
+                return
+            threading.Thread(target=self.hold, args=(connection,), daemon=True).start()
+
+    def hold(self, connection):
+        try:
+            if self.kind == "garbage":
+                connection.sendall(random.Random(self.port).randbytes(4096))
+            self.stop_event.wait(MAX_STALL_SECONDS)
+        except OSError:
+            pass
+        finally:
+            connection.close()
+
+    def close(self):
+        self.listener.close()
 
 
 class Server(socketserver.ThreadingTCPServer):
@@ -550,7 +649,8 @@ def main(argv):
         except (OSError, ValueError, ScriptError) as error:
             print("quote_service: %s: %s" % (args.script, error), file=sys.stderr)
             return 2
-    service = QuoteService(steps, Demo(args.seed), args.log, stop_event)
+    traps = [Trap("garbage", stop_event), Trap("silent", stop_event)]
+    service = QuoteService(steps, Demo(args.seed), args.log, stop_event, {trap.kind: trap.port for trap in traps})
     server = Server(("127.0.0.1", args.port), Handler)
     server.service = service
     serving = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.1}, daemon=True)
@@ -563,6 +663,8 @@ def main(argv):
     stop_event.set()
     server.shutdown()
     server.server_close()
+    for trap in traps:
+        trap.close()
     service.close()
     return 0
 

@@ -7,6 +7,21 @@ target_compile_options(quote_fetch_test PRIVATE -Wall -Wextra)
 add_wine_script_test(quote_fetch_under_wine ${PROJECT_SOURCE_DIR}/tools/with-quote-service --demo --max-seconds 300
   -- ${PROJECT_SOURCE_DIR}/tools/wine-run $<TARGET_FILE:quote_fetch_test> --gtest_filter=FetchQuoteText.*)
 
+# The service reached directly, with no proxy at all.
+add_wine_script_test(quote_fetch_without_proxy_under_wine ${PROJECT_SOURCE_DIR}/tools/with-quote-service --demo
+  --max-seconds 300 -- env -u http_proxy
+  ${PROJECT_SOURCE_DIR}/tools/wine-run $<TARGET_FILE:quote_fetch_test> --gtest_filter=FetchUrlTextWithoutAProxy.*)
+
+# Requests held by the system beside new ones, in a process of its own since they stay held.
+add_wine_script_test(quote_fetch_held_under_wine ${PROJECT_SOURCE_DIR}/tools/with-quote-service --demo
+  --max-seconds 300 -- ${PROJECT_SOURCE_DIR}/tools/wine-run $<TARGET_FILE:quote_fetch_test>
+  --gtest_filter=FetchQuoteTextBesideHeldRequests.*)
+
+# The program's end, in a process of its own since nothing can be fetched after it.
+add_wine_script_test(quote_fetch_end_under_wine ${PROJECT_SOURCE_DIR}/tools/with-quote-service --demo
+  --max-seconds 300 -- ${PROJECT_SOURCE_DIR}/tools/wine-run $<TARGET_FILE:quote_fetch_test>
+  --gtest_filter=FetchQuoteTextAtTheEnd.*)
+
 # A proxy that never accepts the connection, as a host that has gone dead.
 add_wine_script_test(quote_fetch_unresponsive_under_wine ${PROJECT_SOURCE_DIR}/tools/with-quote-service --unresponsive
   --max-seconds 300 -- env QUOTE_PROXY_IS_DEAD=1

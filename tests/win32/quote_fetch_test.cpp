@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "quote/fetch_win32.h"
+#include "ticker/program_win32.h"
 
 namespace {
 
@@ -41,6 +42,16 @@ public:
 
     // The head of the last quote request exactly as it arrived.
     std::string lastRequest() { return exchange("GET", "/__last_request", ""); }
+
+    // How many requests reached the service, to whatever path.
+    size_t requestCount() {
+        const std::string log = exchange("GET", "/__requests", "");
+        size_t count = 0;
+        for (size_t at = log.find("\"request_line\""); at != std::string::npos;
+             at = log.find("\"request_line\"", at + 1))
+            ++count;
+        return count;
+    }
 
 private:
     std::string exchange(const std::string& method, const std::string& path, const std::string& body) {
@@ -183,6 +194,13 @@ TEST_F(FetchQuoteText, ReturnsWhateverBodyTheFinalAnswerHas) {
          R"([{"record": "Name,10.50,10.20,10.35,10.60", "content_length": false}])", kRecordBody},
         {"empty body", R"([{"body": ""}])", ""},
         {"redirect without a place to go", R"([{"status": 302, "body": "moved"}])", "moved"},
+        // The declared body ends inside the price; what follows it must not complete the record.
+        {"bytes past the declared length",
+         R"([{"record": "Name,10.50,10.20,10.35,10.60", "content_length": 40}])", kRecordBody.substr(0, 40)},
+        {"declared length not a number",
+         R"([{"record": "Name,10.50,10.20,10.35,10.60", "content_length": false,
+              "headers": {"Content-Length": "12x"}}])",
+         ""},
     };
     for (const auto& c : cases) {
         service_.useScript(c.script);
@@ -205,6 +223,12 @@ TEST_F(FetchQuoteText, FollowsRedirectsWithTheSameRequest) {
              {"redirect": "http://hq.example/b?list=sh600000", "status": 307},
              {"record": "Name,10.50,10.20,10.35,10.60"}])",
          "GET http://hq.example:80/b?list=sh600000 HTTP/1.0", "Host: hq.example"},
+        {"no scheme",
+         R"([{"redirect": "//hq.example/c/list=sh600000"}, {"record": "Name,10.50,10.20,10.35,10.60"}])",
+         "GET http://hq.example:80/c/list=sh600000 HTTP/1.0", "Host: hq.example"},
+        {"dot segments and a host in capitals",
+         R"([{"redirect": "HTTP://HQ.Example/x/../moved/./list=sh600000"}, {"record": "Name,10.50,10.20,10.35,10.60"}])",
+         "GET http://hq.example:80/moved/list=sh600000 HTTP/1.0", "Host: hq.example"},
         {"303 relative to the path", R"([{"redirect": "again/list=sh600000", "status": 303},
              {"record": "Name,10.50,10.20,10.35,10.60"}])",
          "GET http://hq.sinajs.cn:80/again/list=sh600000 HTTP/1.0", "Host: hq.sinajs.cn"},
@@ -219,6 +243,39 @@ TEST_F(FetchQuoteText, FollowsRedirectsWithTheSameRequest) {
         std::sort(expectedHeaders.begin(), expectedHeaders.end());
         EXPECT_EQ(headerLines(head), expectedHeaders) << c.name;
     }
+}
+
+// A Location that cannot be read whole, or that does not combine into the place it names, ends the
+// request: the service's second step is a good quote that only a request gone astray would get.
+TEST_F(FetchQuoteText, EndsARedirectWhosePlaceIsUncertainWithoutARequestElsewhere) {
+    const std::string path = "/list=sh600000";
+    struct Case {
+        const char* name;
+        std::string location;
+    } cases[] = {
+        {"8 KB absolute path", "/" + std::string(8000, 'a') + path},
+        {"3 KB absolute path", "/" + std::string(3000, 'a') + path},
+        {"3 KB relative path", std::string(3000, 'a') + path},
+        {"3 KB URL", "http://hq.sinajs.cn/" + std::string(3000, 'a') + path},
+    };
+    for (const auto& c : cases) {
+        service_.useScript(R"([{"redirect": ")" + c.location +
+                           R"("}, {"record": "Name,10.50,10.20,10.35,10.60"}])");
+        const size_t before = service_.requestCount();
+        EXPECT_EQ(fetchQuoteText("sh600000"), "") << c.name;
+        EXPECT_EQ(service_.requestCount(), before + 1) << c.name << ": only the first request went out";
+    }
+}
+
+// Wine's WinINet ended the whole process when a request through a proxy was redirected to https.
+// The redirect goes to a port that accepts and sends garbage, as it was found.
+TEST_F(FetchQuoteText, SurvivesARedirectToHttpsThroughTheProxy) {
+    service_.useScript(R"([{"redirect": "https://127.0.0.1:{garbage_port}/list=sh600000"},
+                           {"record": "Name,10.50,10.20,10.35,10.60"}])");
+    double seconds = 0;
+    EXPECT_EQ(timedFetch("sh600000", seconds), "");
+    EXPECT_LT(seconds, kGenerousLimitSeconds);
+    EXPECT_EQ(fetchQuoteText("sh600000"), kRecordBody) << "the next request gets the good quote";
 }
 
 TEST_F(FetchQuoteText, GivesUpOnARedirectLoop) {
@@ -236,22 +293,30 @@ TEST_F(FetchQuoteText, KeepsAtMost64KiBOfABody) {
     EXPECT_EQ(text.substr(0, kRecordBody.size()), kRecordBody);
 }
 
-TEST_F(FetchQuoteText, GivesUpOnAServiceThatDoesNotAnswerInTime) {
+// Each fault is served once and followed by a good quote, which the very next request must get,
+// however long the system keeps the faulty request's thread busy (Wine finishes a dripping status
+// line before it lets go, and reads the rest of a long body when its handles close).
+TEST_F(FetchQuoteText, GivesUpOnAServiceThatDoesNotAnswerInTimeAndTheNextRequestGetsThrough) {
     struct Case {
         const char* name;
-        std::string script;
+        std::string fault;
     } cases[] = {
-        {"dropped without an answer", R"([{"drop": true}])"},
-        {"stalled before answering", R"([{"stall": 20}])"},
-        {"stalled after the headers", R"([{"record": "Name,10.50,10.20,10.35,10.60", "drip": 20}])"},
+        {"dropped without an answer", R"({"drop": true})"},
+        {"stalled before answering", R"({"stall": 20})"},
+        {"stalled after the headers", R"({"record": "Name,10.50,10.20,10.35,10.60", "drip": 20})"},
+        {"status line dripped every 200 ms",
+         R"({"record": "Name,10.50,10.20,10.35,10.60", "drip_head": 0.2})"},
+        {"a body of 1 GiB", R"({"body": "", "pad_to": 1073741824})"},
     };
     for (const auto& c : cases) {
-        service_.useScript(c.script);
+        service_.useScript("[" + c.fault + R"(, {"record": "Name,10.50,10.20,10.35,10.60"}])");
         double seconds = 0;
         const std::string text = timedFetch("sh600000", seconds);
         std::cout << c.name << ": blocked for " << seconds << " s, " << text.size() << " bytes\n";
-        EXPECT_LE(text.size(), 1u) << c.name;
+        EXPECT_NE(text, kRecordBody) << c.name;
         EXPECT_LT(seconds, kGenerousLimitSeconds) << c.name;
+        EXPECT_EQ(timedFetch("sh600000", seconds), kRecordBody) << c.name << ": the next request";
+        EXPECT_LT(seconds, kGenerousLimitSeconds) << c.name << ": the next request";
     }
 }
 
@@ -264,6 +329,66 @@ TEST_F(FetchQuoteText, StopsReadingADrippingBodyAtTheDeadline) {
     EXPECT_LT(seconds, kGenerousLimitSeconds);
     EXPECT_LT(text.size(), kRecordBody.size());
     EXPECT_EQ(text, kRecordBody.substr(0, text.size())) << "the bytes that arrived are kept";
+}
+
+// Run on its own without a proxy: a redirect to a port that never finishes the TLS handshake,
+// which Wine neither bounds by the receive timeout nor gives up on at once.
+TEST(FetchUrlTextWithoutAProxy, GivesUpOnATlsHandshakeThatNeverEndsAndTheNextRequestGetsThrough) {
+    if (servicePort().empty() || std::getenv("http_proxy")) GTEST_SKIP() << "needs the service and no proxy";
+    ServiceControl service;
+    service.useScript(R"([{"redirect": "https://127.0.0.1:{silent_port}/list=sh600000"},
+                          {"record": "Name,10.50,10.20,10.35,10.60"}])");
+    const std::string url = "http://127.0.0.1:" + servicePort() + "/list=sh600000";
+    for (const char* attempt : {"redirect to the silent port", "the next request"}) {
+        const auto start = Clock::now();
+        const std::string text = quote::fetchUrlText(url);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::cout << attempt << ": blocked for " << seconds << " s\n";
+        EXPECT_EQ(text, attempt == std::string("the next request") ? kRecordBody : "") << attempt;
+        EXPECT_LT(seconds, kGenerousLimitSeconds) << attempt;
+    }
+}
+
+// Run on its own: the program's end hook cancels a request that the system keeps busy, and later
+// requests fail at once.
+TEST(FetchQuoteTextAtTheEnd, CancelsWhatIsUnderWayAndRefusesNewRequests) {
+    if (servicePort().empty()) GTEST_SKIP() << "needs the local quote service (tools/with-quote-service)";
+    ServiceControl service;
+    service.useScript(R"([{"record": "Name,10.50,10.20,10.35,10.60", "drip_head": 0.2}])");
+    EXPECT_EQ(fetchQuoteText("sh600000"), "");
+    const auto start = Clock::now();
+    quote::installQuoteFetchEndHook();
+    ticker::program::runEndHooks();
+    const size_t before = service.requestCount();
+    service.useScript(R"([{"record": "Name,10.50,10.20,10.35,10.60"}])");
+    EXPECT_EQ(fetchQuoteText("sh600000"), "");
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::cout << "end and one more request: " << seconds << " s\n";
+    EXPECT_LT(seconds, 2.0)
+        << "the end does not wait for the held request, and the one after it fails at once";
+    EXPECT_EQ(service.requestCount(), before) << "no request goes out after the end";
+}
+
+// Run on its own, as the requests it leaves held keep their threads for half a minute: under Wine
+// a request whose status line drips keeps its thread after it was cancelled. Three more requests
+// run beside the first one, and after those four, a request fails at once rather than start
+// another thread.
+TEST(FetchQuoteTextBesideHeldRequests, RunsAFewAndRefusesTheRestAtOnce) {
+    if (servicePort().empty()) GTEST_SKIP() << "needs the local quote service (tools/with-quote-service)";
+    ServiceControl service;
+    service.useScript(R"([{"record": "Name,10.50,10.20,10.35,10.60", "drip_head": 0.2}])");
+    for (int held = 0; held < 4; ++held) {
+        const size_t before = service.requestCount();
+        EXPECT_EQ(fetchQuoteText("sh600000"), "") << held << " held";
+        EXPECT_EQ(service.requestCount(), before + 1) << held << " held: the request went out";
+    }
+    const size_t before = service.requestCount();
+    const auto start = Clock::now();
+    EXPECT_EQ(fetchQuoteText("sh600000"), "");
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::cout << "with four requests held: refused in " << seconds << " s\n";
+    EXPECT_LT(seconds, 1.0) << "refused without waiting";
+    EXPECT_EQ(service.requestCount(), before) << "no fifth request went out";
 }
 
 // Run on their own, with http_proxy naming a port that refuses connections or a listener that
