@@ -70,6 +70,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     platform::runningUnderWine();
     if (!program::createOwnerWindow()) return kNoWindowSystem;
     sound::installClipPlayerEndHook();
+    quote::installQuoteFetchEndHook();
     // Lives until the process ends, past the window itself: a refresh interrupted by the window's
     // closing still returns through it.
     static TickerProgram ticker;

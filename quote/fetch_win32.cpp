@@ -19,7 +19,7 @@
 
 #include "platform/wine_win32.h"
 #include "quote/quote_record.h"
-#include "ticker/program_win32.h"
+#include "platform/program_win32.h"
 
 namespace quote {
 namespace {
@@ -582,7 +582,7 @@ void endQuoteRequests() {
 }
 
 void installQuoteFetchEndHook() {
-    ticker::program::addEndHook(endQuoteRequests);
+    platform::program::addEndHook(endQuoteRequests);
 }
 
 }  // namespace quote

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "quote/fetch_win32.h"
-#include "ticker/program_win32.h"
+#include "platform/program_win32.h"
 
 namespace {
 
@@ -358,7 +358,7 @@ TEST(FetchQuoteTextAtTheEnd, CancelsWhatIsUnderWayAndRefusesNewRequests) {
     EXPECT_EQ(fetchQuoteText("sh600000"), "");
     const auto start = Clock::now();
     quote::installQuoteFetchEndHook();
-    ticker::program::runEndHooks();
+    platform::program::runEndHooks();
     const size_t before = service.requestCount();
     service.useScript(R"([{"record": "Name,10.50,10.20,10.35,10.60"}])");
     EXPECT_EQ(fetchQuoteText("sh600000"), "");
