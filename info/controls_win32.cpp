@@ -7,6 +7,8 @@
 
 #include "info/gradient.h"
 #include "platform/gdi_handles_win32.h"
+#include "platform/gui_font_win32.h"
+#include "platform/messages_win32.h"
 
 namespace info {
 namespace {
@@ -52,11 +54,13 @@ private:
 
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
     LRESULT onCreate();
+    LRESULT onDpiChanged();
     LRESULT onPaint();
     LRESULT onSetCursor(WPARAM wp, LPARAM lp);
     LRESULT onSetText(WPARAM wp, LPARAM lp);
     LRESULT onLeftButtonDown();
 
+    void makeFont();
     void paint(HDC dc);
     void paintTransLabel(HDC dc);
     void paintLabel(HDC dc);
@@ -67,6 +71,7 @@ private:
     ControlSettings settings_;
     std::wstring text_;
     platform::FontHandle ownFont_;
+    platform::GuiFont guiFont_;
     HFONT font_;
     HCURSOR pointer_;
 };
@@ -74,7 +79,7 @@ private:
 Control::Control(const ControlSettings& settings)
     : settings_(settings),
       text_(settings.text ? settings.text : L""),
-      font_(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))),
+      font_(guiFont_.get()),
       pointer_(settings.pointer ? LoadCursorW(nullptr, settings.pointer) : nullptr) {}
 
 HWND Control::create(const ControlSettings& settings, Place place, HWND parent, int id) {
@@ -93,18 +98,31 @@ HWND Control::create(const ControlSettings& settings, Place place, HWND parent, 
 }
 
 LRESULT Control::onCreate() {
-    if (settings_.font) {
-        // A font the system refuses leaves the default GUI font in its place.
-        ownFont_ = platform::makeFont(scaled(*settings_.font));
-        if (ownFont_) font_ = ownFont_.get();
-    }
+    makeFont();
     return 0;
+}
+
+LRESULT Control::onDpiChanged() {
+    makeFont();
+    InvalidateRect(hwnd(), nullptr, FALSE);
+    return 0;
+}
+
+// The font of the control's scale; one the system refuses leaves the default GUI font in its place.
+// The font is only selected while painting, so the old one can go at once.
+void Control::makeFont() {
+    ownFont_.reset();
+    guiFont_.makeFor(dpi());
+    if (settings_.font) ownFont_ = platform::makeFont(scaled(*settings_.font));
+    font_ = ownFont_ ? ownFont_.get() : guiFont_.get();
 }
 
 LRESULT Control::handle(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_CREATE:
             return onCreate();
+        case platform::messages::kDpiChanged:
+            return onDpiChanged();
         case WM_PAINT:
             return onPaint();
         case WM_PRINTCLIENT:

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/dpi_win32.h"
 #include "platform/messages_win32.h"
 #include "platform/program_win32.h"
 
@@ -73,7 +74,9 @@ void InfoWindow::openModal(const WindowSettings& settings) {
     if (IsWindow(hwnd)) DestroyWindow(hwnd);
 }
 
-InfoWindow* InfoWindow::from(HWND window) { return dynamic_cast<InfoWindow*>(boundTo(window)); }
+InfoWindow* InfoWindow::from(HWND window) {
+    return dynamic_cast<InfoWindow*>(boundTo(window));
+}
 
 HWND InfoWindow::findOpen(InfoRole role) {
     for (HWND window : program::openWindows()) {
@@ -108,24 +111,36 @@ bool InfoWindow::createControls() {
     return true;
 }
 
-void InfoWindow::setIcons() {
-    HICON big = nullptr;
-    HICON small = nullptr;
-    if (settings_.iconId) {
-        HINSTANCE instance = GetModuleHandleW(nullptr);
-        bigIcon_.reset(
-            static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(settings_.iconId), IMAGE_ICON,
-                                          GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0)));
-        smallIcon_.reset(
-            static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(settings_.iconId), IMAGE_ICON,
-                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
-        big = bigIcon_.get();
-        small = smallIcon_.get();
-    } else {
-        big = small = LoadIconW(nullptr, IDI_APPLICATION);  // shared: never destroyed
+// After a change of scale the controls move to their places at the new one and make their fonts
+// again; a group box's labels come after the box in the table.
+void InfoWindow::placeControls() {
+    for (size_t i = 0; i < settings_.controls.size() && i < controls_.size(); ++i) {
+        const Place p = scaled(settings_.controls[i].place);
+        const HWND child = controls_[i].second;
+        SetWindowPos(child, nullptr, p.x, p.y, p.width, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
+        passDpiTo(child);
     }
-    SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+}
+
+// The icons are loaded at the sizes of the window's scale. The window lets go of the old ones
+// before they are destroyed.
+void InfoWindow::setIcons() {
+    platform::IconHandle big, small;
+    if (settings_.iconId) {
+        auto load = [this](int widthMetric, int heightMetric) {
+            return platform::IconHandle(
+                static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(settings_.iconId),
+                                              IMAGE_ICON, platform::systemMetricForDpi(widthMetric, dpi()),
+                                              platform::systemMetricForDpi(heightMetric, dpi()), 0)));
+        };
+        big = load(SM_CXICON, SM_CYICON);
+        small = load(SM_CXSMICON, SM_CYSMICON);
+    }
+    const HICON shared = LoadIconW(nullptr, IDI_APPLICATION);  // shared: never destroyed
+    SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big ? big.get() : shared));
+    SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small ? small.get() : shared));
+    bigIcon_ = std::move(big);
+    smallIcon_ = std::move(small);
 }
 
 LRESULT InfoWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
@@ -151,6 +166,8 @@ LRESULT InfoWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
             return onClose();
         case WM_DESTROY:
             return onDestroy();
+        case WM_DPICHANGED:
+            return onDpiChanged(*reinterpret_cast<const RECT*>(lp));
     }
     return defaultHandling(msg, wp, lp);
 }
@@ -209,6 +226,16 @@ LRESULT InfoWindow::onDestroy() {
     modalLoopRunning_ = false;
     restoreOtherWindows();
     program::windowDestroyed(hwnd());
+    return 0;
+}
+
+// The suggested place keeps the outer size in step with the scale, the title bar included, which a
+// per-monitor (v2) window has scaled by the system.
+LRESULT InfoWindow::onDpiChanged(const RECT& suggested) {
+    takeSuggestedPlace(suggested);
+    setIcons();
+    placeControls();
+    RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     return 0;
 }
 

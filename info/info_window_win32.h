@@ -56,9 +56,11 @@ private:
     LRESULT onKeyDown(WPARAM wp, LPARAM lp);
     LRESULT onClose();
     LRESULT onDestroy();
+    LRESULT onDpiChanged(const RECT& suggested);
 
     void paint(HDC dc);
     bool createControls();
+    void placeControls();
     void setIcons();
     void disableOtherWindows();
     void restoreOtherWindows();

@@ -14,15 +14,20 @@ inline int scaleToDpi(int designPixels, int dpi) {
     return MulDiv(designPixels, dpi, kDesignDpi);
 }
 
-// The DPI of the monitor a window stands on, as a per-monitor aware program sees it. Before
-// Windows 10 (1607) there is no per-window answer, and the system DPI is the window's.
+// The DPI of the monitor a window stands on, as a per-monitor aware program sees it. Windows 8.1
+// answers for the window's monitor, Windows 10 (1607) for the window itself; before 8.1 the system
+// DPI is every window's.
 int dpiOfWindow(HWND window);
 
 // The DPI of the primary monitor, for a window that is about to be created there. Before
 // Windows 8.1 the system DPI is every monitor's.
 int dpiOfPrimaryMonitor();
 
-// The DPI the system's stock objects (the default GUI font among them) were made for.
+// The DPI the system's stock objects (the default GUI font among them) and GetSystemMetrics were
+// made for.
 int systemDpi();
+
+// A system metric (an edge, an icon size) as a window at the given DPI has it.
+int systemMetricForDpi(int index, int dpi);
 
 }  // namespace platform

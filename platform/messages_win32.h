@@ -13,6 +13,9 @@ constexpr UINT kPlatformFirst = WM_APP + 0x000;
 constexpr UINT kPreTranslateKey = kPlatformFirst + 1;
 // Posted to the hidden owner window when the foreground window has changed (see program_win32.cpp).
 constexpr UINT kForegroundChanged = kPlatformFirst + 2;
+// Sent by a window whose DPI has changed to each of its own controls, with the new DPI in wParam:
+// the controls scale with their window, which alone hears of the change from the system.
+constexpr UINT kDpiChanged = kPlatformFirst + 3;
 
 // The ticker window: WM_APP + 0x100 to 0x1FF.
 constexpr UINT kTickerFirst = WM_APP + 0x100;

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/dpi_win32.h"
+#include "platform/messages_win32.h"
+
 namespace platform {
 namespace {
 
@@ -36,6 +39,14 @@ Window::~Window() {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     hwnd_ = nullptr;
     DestroyWindow(hwnd);
+}
+
+int Window::dpi() const {
+    return dpi_ > 0 ? dpi_ : dpiOfPrimaryMonitor();
+}
+
+int Window::scaled(int pixels) const {
+    return scaleToDpi(pixels, dpi());
 }
 
 Place Window::scaled(Place place) const {
@@ -74,8 +85,19 @@ HWND Window::createOwned(std::unique_ptr<Window> object, const WindowClass& wind
     return hwnd;
 }
 
+void Window::takeSuggestedPlace(const RECT& r) {
+    SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Window::passDpiTo(HWND control) const {
+    if (boundTo(control)) SendMessageW(control, messages::kDpiChanged, static_cast<WPARAM>(dpi()), 0);
+}
+
+// A control takes its parent's DPI; a top-level window, that of the monitor it was made on.
 void Window::bind(HWND hwnd) {
     hwnd_ = hwnd;
+    dpi_ = dpiOfWindow(hwnd);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     if (boundSignal_) *boundSignal_ = true;
     boundSignal_ = nullptr;
@@ -93,6 +115,9 @@ LRESULT CALLBACK Window::procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    // Both axes scale alike on every monitor; the vertical one is taken.
+    if (msg == WM_DPICHANGED && HIWORD(wp) > 0) self->dpi_ = HIWORD(wp);
+    if (msg == messages::kDpiChanged && wp > 0) self->dpi_ = static_cast<int>(wp);
     const LRESULT result = self->handle(msg, wp, lp);
     if (msg == WM_NCDESTROY) self->letGo();
     return result;

@@ -50,11 +50,13 @@ public:
     HWND hwnd() const { return hwnd_; }
 
     // Every place, size and font height of this window and of the controls it creates passes
-    // through here, so that how the window is scaled is decided in one function. At 96 DPI, the
-    // only scale today, it changes nothing.
-    int scaled(int pixels) const { return pixels; }
+    // through here, from its design at 96 DPI to the DPI of the window's monitor. Before the
+    // window exists that is the primary monitor, where the program's windows open. At 96 DPI it
+    // changes nothing.
+    int scaled(int pixels) const;
     Place scaled(Place place) const;
     LOGFONTW scaled(LOGFONTW font) const;
+    int dpi() const;
 
     // The object bound to a window of this process made through this base, or nullptr.
     static Window* boundTo(HWND hwnd);
@@ -72,8 +74,15 @@ protected:
                             const Creation& creation);
 
     // One short handler per message; what a window does not handle goes to defaultHandling().
+    // WM_DPICHANGED, and messages::kDpiChanged for a control, reach it with dpi() already new.
     virtual LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) = 0;
     LRESULT defaultHandling(UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd_, msg, wp, lp); }
+
+    // After a DPI change: the window takes the place the system suggests for the new scale, without
+    // changing its place in the z-order (a topmost window stays in the band) or the activation.
+    void takeSuggestedPlace(const RECT& suggested);
+    // Tells one of this window's controls made through this base of the new DPI.
+    void passDpiTo(HWND control) const;
 
 private:
     static LRESULT CALLBACK procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -81,6 +90,7 @@ private:
     void letGo();
 
     HWND hwnd_ = nullptr;
+    int dpi_ = 0;  // 0 until the window exists
     bool ownedByWindow_ = false;
     bool* boundSignal_ =
         nullptr;  // set while createOwned() waits to learn whether the window took the object

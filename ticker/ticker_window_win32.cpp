@@ -3,7 +3,9 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <utility>
 
+#include "platform/dpi_win32.h"
 #include "platform/font_record_win32.h"
 #include "platform/gbk_text_win32.h"
 #include "platform/messages_win32.h"
@@ -106,15 +108,16 @@ DWORD styleOf(const ControlRow& row) {
     return style;
 }
 
-// A single-line box lower than one line of its font plus its edges is made that tall.
-int editHeightFor(HWND edit, int height) {
+// A single-line box lower than one line of its font plus its edges is made that tall; the font and
+// the edges are those of the box's scale.
+int editHeightFor(HWND edit, int height, int dpi) {
     HDC dc = GetDC(edit);
     const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
     SIZE glyph{};
     GetTextExtentPoint32W(dc, L"中", 1, &glyph);
     SelectObject(dc, old);
     ReleaseDC(edit, dc);
-    const int needed = glyph.cy + 2 * GetSystemMetrics(SM_CYEDGE);
+    const int needed = glyph.cy + 2 * platform::systemMetricForDpi(SM_CYEDGE, dpi);
     return height < needed ? needed : height;
 }
 
@@ -193,6 +196,8 @@ LRESULT TickerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
             return onActivate(wp, lp);
         case WM_SETFOCUS:
             return onSetFocus();
+        case WM_DPICHANGED:
+            return onDpiChanged(*reinterpret_cast<const RECT*>(lp));
         case platform::messages::kPreTranslateKey:
             return onPreTranslateKey(*reinterpret_cast<const MSG*>(lp));
         case WM_DESTROY:
@@ -204,19 +209,31 @@ LRESULT TickerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT TickerWindow::onCreate() {
-    createFontsAndBrushes();
+    fonts_ = makeFonts();
+    makeBrushes();
     if (!createControls()) return -1;
     makeBackgroundSeeThrough();
     return 0;
 }
 
-void TickerWindow::createFontsAndBrushes() {
-    fonts_[kPriceFont] = platform::makeFont(scaled(priceFontRecord()));
-    fonts_[kSmallLabelFont] = platform::makeFont(scaled(smallFontRecord(NONANTIALIASED_QUALITY)));
-    fonts_[kSmallEditFont] = platform::makeFont(scaled(smallFontRecord(DEFAULT_QUALITY)));
+TickerWindow::Fonts TickerWindow::makeFonts() const {
+    Fonts fonts;
+    fonts.own[kPriceFont] = platform::makeFont(scaled(priceFontRecord()));
+    fonts.own[kSmallLabelFont] = platform::makeFont(scaled(smallFontRecord(NONANTIALIASED_QUALITY)));
+    fonts.own[kSmallEditFont] = platform::makeFont(scaled(smallFontRecord(DEFAULT_QUALITY)));
+    fonts.gui.makeFor(dpi());
+    return fonts;
+}
+
+void TickerWindow::makeBrushes() {
     for (size_t i = 0; i < kControlCount; ++i) {
         if (kControls[i].background) rowBackgrounds_[i] = platform::makeSolidBrush(*kControls[i].background);
     }
+}
+
+HFONT TickerWindow::fontOf(size_t row) const {
+    const FontUse use = kControls[row].font;
+    return use == kDefaultGuiFont ? fonts_.gui.get() : fonts_.own[use].get();
 }
 
 bool TickerWindow::createControls() {
@@ -224,6 +241,7 @@ bool TickerWindow::createControls() {
     for (size_t i = 0; i < kControlCount; ++i) {
         controls_[i] = createControl(i, below);
         if (!controls_[i]) return false;
+        fitControl(i);
         below = controls_[i];
     }
     for (HWND c : controls_) ShowWindow(c, SW_SHOWNA);
@@ -232,8 +250,6 @@ bool TickerWindow::createControls() {
 
 HWND TickerWindow::createControl(size_t i, HWND below) {
     const ControlRow& row = kControls[i];
-    const HFONT font = row.font == kDefaultGuiFont ? static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))
-                                                   : fonts_[row.font].get();
     const platform::Creation creation{
         row.kind == Kind::TransLabel ? static_cast<DWORD>(WS_EX_TRANSPARENT) : 0,
         row.text,
@@ -242,7 +258,7 @@ HWND TickerWindow::createControl(size_t i, HWND below) {
         hwnd(),
         kFirstControlId + static_cast<int>(i)};
     if (row.kind == Kind::TransLabel) {
-        HWND label = TransLabel::create(creation, font, row.textColour);
+        HWND label = TransLabel::create(creation, fontOf(i), row.textColour);
         if (label) SetWindowPos(label, below, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         return label;
     }
@@ -253,14 +269,19 @@ HWND TickerWindow::createControl(size_t i, HWND below) {
                              GetModuleHandleW(nullptr), nullptr);
     if (!c) return nullptr;
     SetWindowPos(c, below, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (row.kind == Kind::EditBox) {
-        SetWindowPos(c, nullptr, 0, 0, p.width, editHeightFor(c, p.height),
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
     if (row.kind == Kind::CheckBox) SendMessageW(c, BM_SETCHECK, BST_CHECKED, 0);
     giveBehaviour(row.id, c);
     return c;
+}
+
+// The control takes the font and the place of the window's scale; an edit box is then made as tall
+// as its font needs.
+void TickerWindow::fitControl(size_t i) {
+    const HWND c = controls_[i];
+    SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(i)), FALSE);
+    const platform::Place p = scaled(kControls[i].place);
+    const int height = kControls[i].kind == Kind::EditBox ? editHeightFor(c, p.height, dpi()) : p.height;
+    SetWindowPos(c, nullptr, p.x, p.y, p.width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Each control that has behaviour of its own runs it itself; the events go to whoever the program
@@ -390,6 +411,20 @@ LRESULT TickerWindow::onSetFocus() {
     return 0;
 }
 
+// Moved onto a monitor of another scale: the window takes the place the system suggests, every
+// control its new font and place, and only then do the old fonts go. The colour key and the topmost
+// band stay as they are.
+LRESULT TickerWindow::onDpiChanged(const RECT& suggested) {
+    takeSuggestedPlace(suggested);
+    const Fonts old = std::exchange(fonts_, makeFonts());
+    for (size_t i = 0; i < kControlCount; ++i) {
+        passDpiTo(controls_[i]);
+        fitControl(i);
+    }
+    RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return 0;
+}
+
 // Tab goes backwards through the z-order (按钮1, 编辑框1, 选择框1), wrapping at the ends.
 void TickerWindow::moveFocus(bool backwards) {
     const HWND focus = GetFocus();
@@ -434,7 +469,7 @@ LRESULT TickerWindow::onNcDestroy() {
     program::windowDestroyed(hwnd());
     background_.reset();
     for (auto& brush : rowBackgrounds_) brush.reset();
-    for (auto& font : fonts_) font.reset();
+    fonts_ = Fonts{};
     return defaultHandling(WM_NCDESTROY, 0, 0);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/gdi_handles_win32.h"
+#include "platform/gui_font_win32.h"
 #include "platform/window_win32.h"
 #include "ticker/ticker_events.h"
 #include "ticker/ticker_view.h"
@@ -41,6 +42,12 @@ private:
     static constexpr size_t kControlCount = 8;
     static constexpr size_t kFontCount = 3;
 
+    // The fonts of one scale, the system's default GUI font among them.
+    struct Fonts {
+        platform::FontHandle own[kFontCount];
+        platform::GuiFont gui;
+    };
+
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
     LRESULT onCreate();
     LRESULT onEraseBackground(HDC dc);
@@ -53,13 +60,17 @@ private:
     LRESULT onControlColour(UINT msg, HDC dc, HWND control);
     LRESULT onActivate(WPARAM wp, LPARAM lp);
     LRESULT onSetFocus();
+    LRESULT onDpiChanged(const RECT& suggested);
     LRESULT onPreTranslateKey(const MSG& msg);
     LRESULT onDestroy();
     LRESULT onNcDestroy();
 
-    void createFontsAndBrushes();
+    Fonts makeFonts() const;
+    void makeBrushes();
     bool createControls();
     HWND createControl(size_t row, HWND below);
+    void fitControl(size_t row);
+    HFONT fontOf(size_t row) const;
     void giveBehaviour(Control c, HWND control);
     void makeBackgroundSeeThrough();
     void moveFocus(bool backwards);
@@ -71,7 +82,7 @@ private:
     TimerPeriod timer_;
     platform::BrushHandle background_;
     platform::BrushHandle rowBackgrounds_[kControlCount];
-    platform::FontHandle fonts_[kFontCount];
+    Fonts fonts_;
 };
 
 }  // namespace ticker

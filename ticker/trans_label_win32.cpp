@@ -43,6 +43,8 @@ LRESULT TransLabel::handle(UINT msg, WPARAM wp, LPARAM lp) {
             return onGetText(wp, reinterpret_cast<wchar_t*>(lp));
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(font_);
+        case WM_SETFONT:
+            return onSetFont(reinterpret_cast<HFONT>(wp), LOWORD(lp) != 0);
     }
     return defaultHandling(msg, wp, lp);
 }
@@ -76,6 +78,12 @@ LRESULT TransLabel::onGetText(WPARAM capacity, wchar_t* buffer) const {
     text_.copy(buffer, n);
     buffer[n] = L'\0';
     return static_cast<LRESULT>(n);
+}
+
+LRESULT TransLabel::onSetFont(HFONT font, bool redraw) {
+    font_ = font;
+    if (redraw) repaintWithWhatLiesUnder();
+    return 0;
 }
 
 void TransLabel::paint(HDC dc) {

@@ -13,7 +13,8 @@ namespace ticker {
 class TransLabel final : public platform::Window {
 public:
     // Creates the label as a child window, disabled so that the mouse goes to what lies beneath;
-    // it belongs to its window. The font is not owned: the parent keeps it while the label lives.
+    // it belongs to its window. The font is not owned: the parent keeps it while the label lives,
+    // and hands it another with WM_SETFONT.
     static HWND create(const platform::Creation& creation, HFONT font, COLORREF colour);
     // The label object of a window, or nullptr when the window is not one.
     static TransLabel* of(HWND hwnd);
@@ -29,6 +30,7 @@ private:
     LRESULT onPaint();
     LRESULT onSetText(const wchar_t* text);
     LRESULT onGetText(WPARAM capacity, wchar_t* buffer) const;
+    LRESULT onSetFont(HFONT font, bool redraw);
 
     void paint(HDC dc);
     void excludeOpaqueSiblingsAbove(HDC dc);

@@ -97,8 +97,8 @@ std::string describe(const LOGFONTW& f) {
 }
 
 // A logical-font record with every field stated; the ones not given are 0.
-LOGFONTW fontRecord(LONG height, LONG weight, BYTE charset, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
-                    BYTE pitchAndFamily, const wchar_t* face) {
+LOGFONTW fontRecord(LONG height, LONG weight, BYTE charset, BYTE outPrecision, BYTE clipPrecision,
+                    BYTE quality, BYTE pitchAndFamily, const wchar_t* face) {
     LOGFONTW font{};
     font.lfHeight = height;
     font.lfWeight = weight;
@@ -310,8 +310,20 @@ TEST_F(InfoWindows, ControlsHaveTheirKindPlaceParentTextAndFont) {
          {5, 27, 360, 62},
          kGreeting,
          fontRecord(-14, 700, 134, 0, 0, 0, 0, L"")},
-        {Which::Help, L"标签1", L"InfoLabel", nullptr, {27, 94, 80, 22}, L"使用操作", fontRecord(-12, 700, 134, 0, 0, 0, 0, L"")},
-        {Which::Help, L"标签3", L"InfoLabel", nullptr, {267, 94, 80, 22}, L"关于软件", fontRecord(-12, 400, 134, 0, 0, 0, 0, L"")},
+        {Which::Help,
+         L"标签1",
+         L"InfoLabel",
+         nullptr,
+         {27, 94, 80, 22},
+         L"使用操作",
+         fontRecord(-12, 700, 134, 0, 0, 0, 0, L"")},
+        {Which::Help,
+         L"标签3",
+         L"InfoLabel",
+         nullptr,
+         {267, 94, 80, 22},
+         L"关于软件",
+         fontRecord(-12, 400, 134, 0, 0, 0, 0, L"")},
         {Which::Usage,
          L"分组框1",
          L"InfoGroupBox",
@@ -537,6 +549,61 @@ TEST_F(InfoWindows, TheLinkLabelsPaintTheGradientAndTheTextOffset) {
     }
 }
 
+// Dragged onto a monitor at 150 %, each window takes the suggested place, and every control its
+// place and font at that scale, rounded as MulDiv rounds; the link labels' gradient runs over their
+// new height.
+TEST_F(InfoWindows, AChangeOfScaleMovesAndRebuildsEveryControl) {
+    StandIn ticker;
+    LOGFONTW stockGui{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof stockGui, &stockGui);
+    const LONG guiHeight = MulDiv(stockGui.lfHeight, 144, 96);
+    const RECT suggested[] = {{115, 112, 570, 375}, {115, 52, 570, 495}, {115, 112, 570, 375}};
+    struct Case {
+        Which which;
+        const wchar_t* name;
+        RECT place;
+        LONG fontHeight;
+    } cases[] = {
+        {Which::Help, L"透明标签1", {8, 41, 540, 93}, -21},
+        {Which::Help, L"标签1", {41, 141, 120, 33}, -18},
+        {Which::Help, L"标签3", {401, 141, 120, 33}, -18},
+        {Which::Usage, L"分组框1", {5, 8, 554, 101}, -18},
+        {Which::Usage, L"透明标签1", {8, 30, 540, 60}, guiHeight},
+        {Which::Usage, L"分组框2", {5, 116, 620, 333}, -18},
+        {Which::Usage, L"透明标签2", {9, 32, 548, 297}, guiHeight},
+        {Which::About, L"透明标签8", {77, 48, 408, 90}, -18},
+        {Which::About, L"透明标签3", {45, 180, 471, 135}, -18},
+        {Which::About, L"分组框1", {9, 18, 543, 114}, -21},
+        {Which::About, L"分组框2", {9, 149, 543, 176}, -21},
+    };
+    for (Which which : {Which::Help, Which::Usage, Which::About}) {
+        withWindow(which, [&](HWND window) {
+            ASSERT_NE(window, nullptr) << nameOf(which);
+            const RECT& place = suggested[static_cast<int>(which)];
+            RECT r{place.left, place.top, place.left + place.right, place.top + place.bottom};
+            SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&r));
+            EXPECT_EQ(describe(placeOf(window)), describe(place)) << nameOf(which);
+            for (const Case& c : cases) {
+                if (c.which != which) continue;
+                SCOPED_TRACE(std::string(nameOf(which)) + " " + utf8(c.name));
+                HWND control = info::probe::findControl(window, c.name);
+                ASSERT_NE(control, nullptr);
+                EXPECT_EQ(describe(placeOf(control)), describe(c.place));
+                EXPECT_EQ(fontOf(control).lfHeight, c.fontHeight);
+            }
+            if (which != Which::Help) return;
+            const Snapshot shot(window);
+            HWND label = info::probe::findControl(window, L"标签1");
+            RECT client;
+            GetClientRect(label, &client);
+            for (int y = 0; y < client.bottom; ++y) {
+                EXPECT_EQ(hex(shot.at(label, 0, y)), hex(info::gradientRowColour(y, client.bottom)))
+                    << "row " << y;
+            }
+        });
+    }
+}
+
 TEST_F(InfoWindows, TransparentLabelsShowWhatLiesBeneathAndAWhiteShadow) {
     StandIn ticker;
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
@@ -752,7 +819,8 @@ TEST_F(InfoWindows, FontsAndIconsGoWithTheirWindow) {
     ASSERT_NE(help, nullptr);
     std::vector<HGDIOBJ> fonts;
     for (const wchar_t* name : {L"透明标签1", L"标签1", L"标签3"}) {
-        fonts.push_back(reinterpret_cast<HGDIOBJ>(SendMessageW(info::probe::findControl(help, name), WM_GETFONT, 0, 0)));
+        fonts.push_back(
+            reinterpret_cast<HGDIOBJ>(SendMessageW(info::probe::findControl(help, name), WM_GETFONT, 0, 0)));
         EXPECT_EQ(GetObjectType(fonts.back()), static_cast<DWORD>(OBJ_FONT)) << utf8(name);
     }
     const auto icon = reinterpret_cast<HICON>(SendMessageW(help, WM_GETICON, ICON_BIG, 0));

@@ -1,7 +1,6 @@
 // The ticker window on the real window system, under Wine: styles, controls, keyboard and timer.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -18,22 +17,22 @@ using ticker::TickerWindow;
 // The controls' ids, as the end-to-end tests and any outside tool find them.
 int idOf(Control c) {
     switch (c) {
-    case Control::AlarmCheck:
-        return 1001;
-    case Control::PriceLabel:
-        return 1002;
-    case Control::ChangeLabel:
-        return 1003;
-    case Control::PercentLabel:
-        return 1004;
-    case Control::CodeBox:
-        return 1005;
-    case Control::LowerBox:
-        return 1006;
-    case Control::StartButton:
-        return 1007;
-    case Control::UpperBox:
-        return 1008;
+        case Control::AlarmCheck:
+            return 1001;
+        case Control::PriceLabel:
+            return 1002;
+        case Control::ChangeLabel:
+            return 1003;
+        case Control::PercentLabel:
+            return 1004;
+        case Control::CodeBox:
+            return 1005;
+        case Control::LowerBox:
+            return 1006;
+        case Control::StartButton:
+            return 1007;
+        case Control::UpperBox:
+            return 1008;
     }
     return 0;
 }
@@ -95,6 +94,19 @@ protected:
         pumpFor(100);
     }
 
+    LOGFONTW fontOf(Control c) {
+        LOGFONTW f{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control(c), WM_GETFONT, 0, 0)), sizeof f, &f);
+        return f;
+    }
+
+    // What the system sends when the window has been dragged onto a monitor of another scale.
+    void moveToDpi(int dpi, RECT suggested) {
+        SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        program::processPendingEvents();
+    }
+
     std::unique_ptr<TickerWindow> window;
 };
 
@@ -112,7 +124,8 @@ TEST_F(TickerWindowTest, OpensCentredBorderlessOnTopAndOwnedByTheHiddenToolWindo
 
     const LONG style = GetWindowLongW(window->hwnd(), GWL_STYLE);
     EXPECT_TRUE(style & WS_POPUP);
-    EXPECT_FALSE(style & (WS_CAPTION | WS_BORDER | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_FALSE(style &
+                 (WS_CAPTION | WS_BORDER | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
     const LONG exStyle = GetWindowLongW(window->hwnd(), GWL_EXSTYLE);
     EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
     EXPECT_TRUE(exStyle & WS_EX_LAYERED);
@@ -161,7 +174,8 @@ TEST_F(TickerWindowTest, HasItsControlsInPlaceInZOrderWithTheirInitialState) {
         EXPECT_EQ(r.top, e.place.top);
         EXPECT_EQ(r.right, e.place.right);
         if (e.control == Control::LowerBox || e.control == Control::UpperBox) {
-            // A box lower than one line of its font plus its edges grows; the CJK font here is taller than SimSun.
+            // A box lower than one line of its font plus its edges grows; the CJK font here is taller than
+            // SimSun.
             EXPECT_GE(r.bottom, e.place.bottom);
             EXPECT_LE(r.bottom, e.place.bottom + 4);
         } else {
@@ -228,7 +242,8 @@ TEST_F(TickerWindowTest, WarningPriceBoxesTakeNumbersAndTidyThemWhenLeft) {
         const wchar_t* typed;
         const wchar_t* shown;
     } cases[] = {
-        {L"12.50", L"12.5"}, {L".5", L"0.5"}, {L"0", L""}, {L"1a2", L"12"}, {L"-3x.5", L"-3.5"}, {L"abc", L""},
+        {L"12.50", L"12.5"}, {L".5", L"0.5"},     {L"0", L""},
+        {L"1a2", L"12"},     {L"-3x.5", L"-3.5"}, {L"abc", L""},
     };
     for (Control box : {Control::LowerBox, Control::UpperBox}) {
         for (const auto& c : cases) {
@@ -301,6 +316,76 @@ TEST_F(TickerWindowTest, EscapeClosesOnlyWithoutModifiers) {
     press(VK_ESCAPE);
     EXPECT_FALSE(window->isOpen());
     EXPECT_TRUE(program::openWindows().empty());
+}
+
+// Dragged onto a monitor at 150 %, the window takes the suggested place and every control its
+// place and font at that scale, rounded as MulDiv rounds; back at 100 % all is as it was, the stock
+// GUI font included. The colour key and the topmost band survive both moves.
+TEST_F(TickerWindowTest, AChangeOfScaleRebuildsFontsAndPlacesAndKeepsTheColourKey) {
+    RECT before;
+    GetWindowRect(window->hwnd(), &before);
+    HFONT oldPriceFont =
+        reinterpret_cast<HFONT>(SendMessageW(control(Control::PriceLabel), WM_GETFONT, 0, 0));
+    LOGFONTW stockGui{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof stockGui, &stockGui);
+
+    moveToDpi(144, {313, 247, 313 + 174, 247 + 105});
+
+    RECT r;
+    GetWindowRect(window->hwnd(), &r);
+    EXPECT_EQ(r.left, 313);
+    EXPECT_EQ(r.top, 247);
+    EXPECT_EQ(r.right - r.left, 174);
+    EXPECT_EQ(r.bottom - r.top, 105);
+    EXPECT_TRUE(GetWindowLongW(window->hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    COLORREF key = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(window->hwnd(), &key, nullptr, &flags));
+    EXPECT_EQ(key, RGB(255, 23, 100));
+    EXPECT_TRUE(flags & LWA_COLORKEY);
+
+    struct Expected {
+        Control control;
+        RECT place;
+        LONG fontHeight;  // 0: the default GUI font at this scale
+    } expected[] = {
+        {Control::AlarmCheck, {156, 3, 174, 18}, 0},     {Control::PriceLabel, {3, 6, 99, 36}, -24},
+        {Control::ChangeLabel, {104, -8, 167, 28}, -21}, {Control::PercentLabel, {104, 17, 167, 53}, -21},
+        {Control::CodeBox, {2, 44, 85, 74}, 0},          {Control::LowerBox, {2, 74, 85, 104}, -21},
+        {Control::StartButton, {90, 45, 173, 74}, 0},    {Control::UpperBox, {90, 74, 173, 104}, -21},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(::testing::Message() << "control " << idOf(e.control));
+        const RECT place = placeInParent(e.control);
+        EXPECT_EQ(place.left, e.place.left);
+        EXPECT_EQ(place.top, e.place.top);
+        EXPECT_EQ(place.right, e.place.right);
+        if (e.control == Control::LowerBox || e.control == Control::UpperBox) {
+            EXPECT_GE(place.bottom, e.place.bottom);
+            EXPECT_LE(place.bottom, e.place.bottom + 6);
+        } else {
+            EXPECT_EQ(place.bottom, e.place.bottom);
+        }
+        const LOGFONTW font = fontOf(e.control);
+        EXPECT_EQ(font.lfHeight, e.fontHeight ? e.fontHeight : MulDiv(stockGui.lfHeight, 144, 96));
+        if (!e.fontHeight) EXPECT_STREQ(font.lfFaceName, stockGui.lfFaceName);
+    }
+    EXPECT_STREQ(fontOf(Control::PriceLabel).lfFaceName, L"宋体");
+    EXPECT_EQ(fontOf(Control::PriceLabel).lfWeight, FW_BOLD);
+    EXPECT_EQ(fontOf(Control::PriceLabel).lfQuality, NONANTIALIASED_QUALITY);
+    EXPECT_EQ(GetObjectType(oldPriceFont), 0u) << "the font of the old scale is freed";
+
+    moveToDpi(96, before);
+    GetWindowRect(window->hwnd(), &r);
+    EXPECT_TRUE(EqualRect(&r, &before));
+    EXPECT_EQ(fontOf(Control::PriceLabel).lfHeight, -16);
+    const RECT check = placeInParent(Control::AlarmCheck);
+    EXPECT_EQ(check.left, 104);
+    EXPECT_EQ(check.bottom, 12);
+    EXPECT_EQ(SendMessageW(control(Control::CodeBox), WM_GETFONT, 0, 0),
+              reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT)));
+    ASSERT_TRUE(GetLayeredWindowAttributes(window->hwnd(), &key, nullptr, &flags));
+    EXPECT_EQ(key, RGB(255, 23, 100));
 }
 
 }  // namespace
