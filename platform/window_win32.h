@@ -92,8 +92,8 @@ private:
     HWND hwnd_ = nullptr;
     int dpi_ = 0;  // 0 until the window exists
     bool ownedByWindow_ = false;
-    bool* boundSignal_ =
-        nullptr;  // set while createOwned() waits to learn whether the window took the object
+    // Set while createOwned() waits to learn whether the window took the object.
+    bool* boundSignal_ = nullptr;
 };
 
 class ControlBehaviour {
