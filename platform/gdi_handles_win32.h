@@ -25,7 +25,11 @@ struct IconDeleter {
 
 using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 
-inline BrushHandle makeSolidBrush(COLORREF colour) { return BrushHandle(CreateSolidBrush(colour)); }
-inline FontHandle makeFont(const LOGFONTW& record) { return FontHandle(CreateFontIndirectW(&record)); }
+inline BrushHandle makeSolidBrush(COLORREF colour) {
+    return BrushHandle(CreateSolidBrush(colour));
+}
+inline FontHandle makeFont(const LOGFONTW& record) {
+    return FontHandle(CreateFontIndirectW(&record));
+}
 
 }  // namespace platform

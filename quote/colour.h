@@ -10,6 +10,8 @@ constexpr Colour kGreen = 0x00FF00;
 constexpr Colour kWhite = 0xFFFFFF;
 constexpr Colour kGrey = 0x808080;
 
-constexpr Colour rgb(unsigned r, unsigned g, unsigned b) { return r | (g << 8) | (b << 16); }
+constexpr Colour rgb(unsigned r, unsigned g, unsigned b) {
+    return r | (g << 8) | (b << 16);
+}
 
 }  // namespace quote

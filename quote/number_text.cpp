@@ -14,7 +14,9 @@ constexpr double kTolerance = 1e-7;
 constexpr double kRoundingNudge = 1e-12;
 constexpr char kNotFinite[] = "--";
 
-bool isLeadByte(unsigned char c) { return c >= 0x80; }
+bool isLeadByte(unsigned char c) {
+    return c >= 0x80;
+}
 
 // Working space for one number's text: on the stack for every text a price or a typed limit takes,
 // on the heap only for a longer one. Reading and printing numbers runs on every refresh, all day.
@@ -65,8 +67,12 @@ size_t narrowFullWidth(std::string_view text, char* out) {
     return n;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A decimal number reduced to a form that std::from_chars reads identically on every
 // platform: the digits with their point, and an exponent already checked and clamped.
@@ -96,7 +102,8 @@ bool scanDecimal(std::string_view s, DecimalParts& parts) {
         if (j < s.size() && isDigit(s[j])) {
             // Past 100000 the result is 0 or infinite whatever the mantissa; clamping keeps it in a long.
             long exponent = 0;
-            for (; j < s.size() && isDigit(s[j]); ++j) exponent = std::min(exponent * 10 + (s[j] - '0'), 100000L);
+            for (; j < s.size() && isDigit(s[j]); ++j)
+                exponent = std::min(exponent * 10 + (s[j] - '0'), 100000L);
             parts.exponent = negativeExponent ? -exponent : exponent;
         }
     }
@@ -288,7 +295,9 @@ std::string unitsAsFixedText(bool negative, std::uint64_t units, int decimals) {
 
 }  // namespace
 
-bool textEquals(std::string_view a, std::string_view b) { return a == b; }
+bool textEquals(std::string_view a, std::string_view b) {
+    return a == b;
+}
 
 double readDecimal(std::string_view text) {
     DecimalParts parts;
@@ -310,12 +319,14 @@ std::string formatG13(double x) {
 std::string realToFixedText(double x, int decimals) {
     if (std::isfinite(x) && decimals >= 0 && decimals <= kMostPlacesPrintedWhole) {
         const double units = wholeUnitsOf(x, powerOfTen(decimals));
-        if (units < kUnitsPrintedWhole) return unitsAsFixedText(x < 0, static_cast<std::uint64_t>(units), decimals);
+        if (units < kUnitsPrintedWhole)
+            return unitsAsFixedText(x < 0, static_cast<std::uint64_t>(units), decimals);
     }
     const double rounded = roundHalfAwayFromZero(x, decimals);
     if (!std::isfinite(rounded)) return kNotFinite;
     char buffer[kG13Room];
-    const size_t length = rounded == 0 ? std::copy_n("0", 1, buffer) - buffer : formatG13Into(rounded, buffer);
+    const size_t length =
+        rounded == 0 ? std::copy_n("0", 1, buffer) - buffer : formatG13Into(rounded, buffer);
     const std::string_view printed(buffer, length);
     const size_t point = printed.find('.');
     const size_t wanted = static_cast<size_t>(std::max(decimals, 0));
@@ -330,8 +341,14 @@ std::string realToFixedText(double x, int decimals) {
     return text;
 }
 
-bool approxGE(double a, double b) { return a - b >= -kTolerance; }
-bool approxGT(double a, double b) { return a - b > kTolerance; }
-bool approxLE(double a, double b) { return !(a - b > kTolerance); }
+bool approxGE(double a, double b) {
+    return a - b >= -kTolerance;
+}
+bool approxGT(double a, double b) {
+    return a - b > kTolerance;
+}
+bool approxLE(double a, double b) {
+    return !(a - b > kTolerance);
+}
 
 }  // namespace quote

@@ -19,9 +19,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/program_win32.h"
 #include "sound/builtin_clips_win32.h"
 #include "sound/clip_check.h"
-#include "platform/program_win32.h"
 
 namespace sound {
 namespace {

@@ -35,7 +35,7 @@ public:
     // False once the window has been closed; nothing else may be called then.
     virtual bool isOpen() const = 0;
 
-    virtual std::string text(Control c) const = 0;  // GBK
+    virtual std::string text(Control c) const = 0;         // GBK
     virtual std::string initialText(Control c) const = 0;  // the text the control opened with
     virtual void setText(Control c, const std::string& gbk) = 0;
     virtual void setTextColour(Control c, Colour colour) = 0;

@@ -6,8 +6,8 @@ namespace ticker {
 class TimerPeriod {
 public:
     struct Change {
-        bool stop = false;   // stop the running count
-        int startWith = 0;   // then start again with this period, when above 0
+        bool stop = false;  // stop the running count
+        int startWith = 0;  // then start again with this period, when above 0
     };
 
     // Negative counts as 0; the period it already has changes nothing, so the count is not restarted.

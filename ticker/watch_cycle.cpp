@@ -21,9 +21,13 @@ void WatchCycle::onCodeBoxPressed() {
     for (Control box : {Control::CodeBox, Control::LowerBox, Control::UpperBox}) view_.setText(box, "");
 }
 
-void WatchCycle::onLowerBoxPressed() { view_.setText(Control::LowerBox, ""); }
+void WatchCycle::onLowerBoxPressed() {
+    view_.setText(Control::LowerBox, "");
+}
 
-void WatchCycle::onUpperBoxPressed() { view_.setText(Control::UpperBox, ""); }
+void WatchCycle::onUpperBoxPressed() {
+    view_.setText(Control::UpperBox, "");
+}
 
 void WatchCycle::onStart() {
     if (const auto prompt = firstMissingInput()) {
@@ -38,7 +42,8 @@ void WatchCycle::onStart() {
 // Only emptiness is checked: the limits' own initial texts pass and count as 0.
 std::optional<Prompt> WatchCycle::firstMissingInput() const {
     const std::string code = view_.text(Control::CodeBox);
-    if (code.empty() || quote::textEquals(code, view_.initialText(Control::CodeBox))) return Prompt::MissingCode;
+    if (code.empty() || quote::textEquals(code, view_.initialText(Control::CodeBox)))
+        return Prompt::MissingCode;
     if (view_.text(Control::LowerBox).empty()) return Prompt::MissingLower;
     if (view_.text(Control::UpperBox).empty()) return Prompt::MissingUpper;
     return std::nullopt;

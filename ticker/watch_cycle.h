@@ -28,7 +28,8 @@ using QuoteSource = std::function<std::optional<quote::DisplayValues>(const std:
 class WatchCycle {
 public:
     // A test build may pass a shorter period, to watch a thousand refreshes in minutes.
-    WatchCycle(TickerView& view, QuoteSource quotes, AlarmStep& alarm, int refreshPeriodMs = kRefreshPeriodMs);
+    WatchCycle(TickerView& view, QuoteSource quotes, AlarmStep& alarm,
+               int refreshPeriodMs = kRefreshPeriodMs);
 
     void onCodeBoxPressed();
     void onLowerBoxPressed();
