@@ -4,7 +4,6 @@
 #include <wininet.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -17,9 +16,10 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/program_win32.h"
 #include "platform/wine_win32.h"
 #include "quote/quote_record.h"
-#include "platform/program_win32.h"
+#include "quote/redirect_location.h"
 
 namespace quote {
 namespace {
@@ -252,58 +252,6 @@ bool isRedirect(Exchange& exchange, HINTERNET request) {
                     status == HTTP_STATUS_REDIRECT_METHOD || status == HTTP_STATUS_REDIRECT_KEEP_VERB);
 }
 
-bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-bool startsWithIgnoringCase(const std::string& text, const std::string& head) {
-    return text.size() >= head.size() &&
-           std::equal(head.begin(), head.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
-std::string withoutFragmentAndFinalSlash(const std::string& url) {
-    std::string cut = url.substr(0, url.find('#'));
-    if (!cut.empty() && cut.back() == '/') cut.pop_back();
-    return cut;
-}
-
-// The scheme and host a Location names, when it names them ("http://host", "//host").
-std::string originOf(const std::string& location) {
-    const size_t scheme = location.find("://");
-    const bool hasScheme = scheme != std::string::npos && location.find_first_of("/?#") > scheme;
-    if (!hasScheme && location.rfind("//", 0) != 0) return {};
-    const size_t hostStart = hasScheme ? scheme + 3 : 2;
-    return location.substr(0, location.find_first_of("/?#", hostStart));
-}
-
-// The part of a Location's path that combining leaves as it is: all of it, or what follows its
-// last dot segment, which combining resolves away.
-std::string keptPathOf(const std::string& location) {
-    const std::string path = withoutFragmentAndFinalSlash(location).substr(originOf(location).size());
-    size_t kept = 0;
-    for (size_t start = 0; start <= path.size();) {
-        const size_t end = std::min(path.find('/', start), path.size());
-        const std::string segment = path.substr(start, end - start);
-        if (segment == "." || segment == "..") kept = std::min(end + 1, path.size());
-        start = end + 1;
-    }
-    return path.substr(kept);
-}
-
-// Wine's InternetCombineUrlA has answered a long relative Location with the root of the base URL,
-// or with whatever its buffer held before. A combined URL that does not start with the host the
-// Location names, or does not end with the path it names, leads somewhere else.
-bool namesLocation(const std::string& combined, const std::string& location) {
-    const std::string origin = originOf(location);
-    // A Location without a scheme ("//host/path") keeps the base's.
-    const size_t originAt = origin.rfind("//", 0) == 0 ? combined.find("//") : 0;
-    return originAt != std::string::npos && startsWithIgnoringCase(combined.substr(originAt), origin) &&
-           endsWith(withoutFragmentAndFinalSlash(combined), keptPathOf(location));
-}
-
 std::optional<Destination> destinationOf(const std::string& url) {
     char host[INTERNET_MAX_HOST_NAME_LENGTH];
     char path[INTERNET_MAX_PATH_LENGTH];
@@ -320,7 +268,8 @@ std::optional<Destination> destinationOf(const std::string& url) {
     if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return std::nullopt;
     const std::string target = std::string(path) + extra;
     // A part cut to fit its buffer would send the request somewhere else.
-    if (!endsWith(url, target)) return std::nullopt;
+    if (url.size() < target.size() || url.compare(url.size() - target.size(), target.size(), target) != 0)
+        return std::nullopt;
     Destination destination{host, parts.nPort, parts.nScheme == INTERNET_SCHEME_HTTPS,
                             target.substr(0, target.find('#'))};
     if (destination.path.empty()) destination.path = "/";
@@ -354,11 +303,14 @@ NextStep nextStep(HINTERNET session, Exchange& exchange, HINTERNET request, cons
     const HeaderValue location = responseHeader(exchange, request, HTTP_QUERY_LOCATION);
     if (!location.present) return {};
     if (!location.whole) return {NextStep::GiveUp, {}};
+    // Wine's InternetCombineUrlA has answered a long relative Location with the root of the base
+    // URL, or with whatever its buffer held before, so the combined URL is checked against the text
+    // of the Location.
     char url[INTERNET_MAX_URL_LENGTH] = {};
     DWORD size = sizeof url;
     if (!InternetCombineUrlA(from.url().c_str(), location.text.c_str(), url, &size, ICU_NO_ENCODE) ||
         size >= sizeof url || std::char_traits<char>::length(url) != size ||
-        !namesLocation(url, location.text)) {
+        !combinedUrlNamesLocation(url, location.text)) {
         return {NextStep::GiveUp, {}};
     }
     const auto to = destinationOf(url);
