@@ -273,6 +273,7 @@ std::string fetchQuoteText(const std::string& code) {
     return fetchOnRequestThread(quoteDestination(code));
 }
 
+// For the tests only, which declare it themselves (tests/win32/support/quote_fetch_url.h).
 std::string fetchUrlText(const std::string& url) {
     const auto destination = destinationOf(url);
     return destination ? fetchOnRequestThread(*destination) : std::string();
