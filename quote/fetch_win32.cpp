@@ -4,68 +4,30 @@
 #include <wininet.h>
 
 #include <algorithm>
-#include <cctype>
-#include <chrono>
-#include <condition_variable>
-#include <cstdint>
-#include <deque>
-#include <list>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 
+#include "platform/program_win32.h"
 #include "platform/wine_win32.h"
 #include "quote/quote_record.h"
-#include "platform/program_win32.h"
+#include "quote/redirect_location.h"
+#include "quote/request_threads_win32.h"
 
 namespace quote {
 namespace {
 
 constexpr char kHost[] = "hq.sinajs.cn";
-constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 // The service has answered 403 to requests without a referrer from its own site since 2022.
 constexpr char kReferrer[] = "https://finance.sina.com.cn/";
 constexpr DWORD kRequestFlags =
     INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT;
 
-// The caller is the window thread, so this bounds how long the ticker can freeze; a reply later
-// than the refresh period would be stale anyway. The request itself keeps to a shorter limit, so
-// that whatever it has read by then still reaches the caller.
-constexpr std::chrono::milliseconds kCallerLimit(2500);
-constexpr DWORD kRequestLimitMs = 2400;
 constexpr DWORD kConnectLimitMs = 1000;
 // Redirects are followed here rather than by WinINet, whose Wine version follows a redirect loop
 // forever; each one is a new request under the same deadline.
 constexpr int kMaxRedirects = 10;
 // A quote is a few hundred bytes; anything much longer is not one.
 constexpr size_t kBodyLimit = 64 * 1024;
-// Requests that the system keeps busy after they were cancelled (Wine finishes a dripping status
-// line, a TLS handshake or the rest of a long body first) each hold a thread; this many may run
-// at once, so that the next refreshes still get through, and no more, so that a service that
-// stalls every request cannot make the program pile up threads.
-constexpr size_t kMaxRequestThreads = 4;
-// At the program's end the request threads get this long to leave before the process ends them.
-constexpr std::chrono::milliseconds kEndWait(300);
-
-struct InternetHandleCloser {
-    void operator()(HINTERNET handle) const { InternetCloseHandle(handle); }
-};
-using InternetHandle = std::unique_ptr<void, InternetHandleCloser>;
-
-class Deadline {
-public:
-    explicit Deadline(DWORD milliseconds) : end_(GetTickCount64() + milliseconds) {}
-    DWORD remainingMs() const {
-        const ULONGLONG now = GetTickCount64();
-        return now >= end_ ? 0 : static_cast<DWORD>(end_ - now);
-    }
-
-private:
-    ULONGLONG end_;
-};
 
 // Where one request goes.
 struct Destination {
@@ -77,90 +39,6 @@ struct Destination {
     std::string url() const {
         return (secure ? "https://" : "http://") + host + ":" + std::to_string(port) + path;
     }
-};
-
-// The handles of the request under way, shared by the thread that runs it and the caller that
-// may give up on it. Closing a handle from another thread is how a blocking WinINet call is
-// aborted, so the caller closes them while that thread is inside such a call: the call keeps
-// WinINet's own reference, and whatever closing costs then (Wine reads the rest of a body before
-// it lets a connection go) is paid by the request's thread when the call returns, never by the
-// caller. Every use of a handle goes through quick() or blocking(), which refuse once cancelled,
-// so a closed handle's value, which WinINet may give to a new handle, is not used again; the one
-// exception, a cancel between blocking()'s check and the call, lasts an instant, and the next
-// request's handles are opened only after the caller has returned.
-class Exchange {
-public:
-    Exchange() = default;
-    Exchange(const Exchange&) = delete;
-    Exchange& operator=(const Exchange&) = delete;
-
-    // Opening a connection or a request does no network work, so it may hold the lock.
-    template <typename Open>
-    HINTERNET openConnection(Open&& open) {
-        return keep(connection_, std::forward<Open>(open));
-    }
-    template <typename Open>
-    HINTERNET openRequest(Open&& open) {
-        return keep(request_, std::forward<Open>(open));
-    }
-
-    // For calls that do no network work: run under the lock, so the handles stay open meanwhile.
-    template <typename Call>
-    bool quick(Call&& call) {
-        std::lock_guard<std::mutex> guard(lock_);
-        return !cancelled_ && call();
-    }
-
-    // For calls that wait for the network: cancel() may close the handles meanwhile.
-    template <typename Call>
-    bool blocking(Call&& call) {
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            if (cancelled_) return false;
-            calling_ = true;
-        }
-        const bool succeeded = call();
-        std::lock_guard<std::mutex> guard(lock_);
-        calling_ = false;
-        return succeeded && !cancelled_;
-    }
-
-    void cancel() {
-        std::lock_guard<std::mutex> guard(lock_);
-        cancelled_ = true;
-        if (calling_) closeHandles(guard);
-    }
-
-    // Outside the lock, as closing may take long under Wine; the request goes before its
-    // connection (locals end in reverse order).
-    void close() {
-        InternetHandle connection, request;
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            request = std::move(request_);
-            connection = std::move(connection_);
-        }
-    }
-
-private:
-    template <typename Open>
-    HINTERNET keep(InternetHandle& slot, Open&& open) {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (cancelled_) return nullptr;
-        slot.reset(open());
-        return slot.get();
-    }
-
-    void closeHandles(const std::lock_guard<std::mutex>&) {
-        request_.reset();
-        connection_.reset();
-    }
-
-    std::mutex lock_;
-    InternetHandle connection_;
-    InternetHandle request_;
-    bool calling_ = false;
-    bool cancelled_ = false;
 };
 
 // The code goes out as typed, but a URL ends at "#", and a line break would end the request line
@@ -252,58 +130,6 @@ bool isRedirect(Exchange& exchange, HINTERNET request) {
                     status == HTTP_STATUS_REDIRECT_METHOD || status == HTTP_STATUS_REDIRECT_KEEP_VERB);
 }
 
-bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-bool startsWithIgnoringCase(const std::string& text, const std::string& head) {
-    return text.size() >= head.size() &&
-           std::equal(head.begin(), head.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
-std::string withoutFragmentAndFinalSlash(const std::string& url) {
-    std::string cut = url.substr(0, url.find('#'));
-    if (!cut.empty() && cut.back() == '/') cut.pop_back();
-    return cut;
-}
-
-// The scheme and host a Location names, when it names them ("http://host", "//host").
-std::string originOf(const std::string& location) {
-    const size_t scheme = location.find("://");
-    const bool hasScheme = scheme != std::string::npos && location.find_first_of("/?#") > scheme;
-    if (!hasScheme && location.rfind("//", 0) != 0) return {};
-    const size_t hostStart = hasScheme ? scheme + 3 : 2;
-    return location.substr(0, location.find_first_of("/?#", hostStart));
-}
-
-// The part of a Location's path that combining leaves as it is: all of it, or what follows its
-// last dot segment, which combining resolves away.
-std::string keptPathOf(const std::string& location) {
-    const std::string path = withoutFragmentAndFinalSlash(location).substr(originOf(location).size());
-    size_t kept = 0;
-    for (size_t start = 0; start <= path.size();) {
-        const size_t end = std::min(path.find('/', start), path.size());
-        const std::string segment = path.substr(start, end - start);
-        if (segment == "." || segment == "..") kept = std::min(end + 1, path.size());
-        start = end + 1;
-    }
-    return path.substr(kept);
-}
-
-// Wine's InternetCombineUrlA has answered a long relative Location with the root of the base URL,
-// or with whatever its buffer held before. A combined URL that does not start with the host the
-// Location names, or does not end with the path it names, leads somewhere else.
-bool namesLocation(const std::string& combined, const std::string& location) {
-    const std::string origin = originOf(location);
-    // A Location without a scheme ("//host/path") keeps the base's.
-    const size_t originAt = origin.rfind("//", 0) == 0 ? combined.find("//") : 0;
-    return originAt != std::string::npos && startsWithIgnoringCase(combined.substr(originAt), origin) &&
-           endsWith(withoutFragmentAndFinalSlash(combined), keptPathOf(location));
-}
-
 std::optional<Destination> destinationOf(const std::string& url) {
     char host[INTERNET_MAX_HOST_NAME_LENGTH];
     char path[INTERNET_MAX_PATH_LENGTH];
@@ -320,7 +146,8 @@ std::optional<Destination> destinationOf(const std::string& url) {
     if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return std::nullopt;
     const std::string target = std::string(path) + extra;
     // A part cut to fit its buffer would send the request somewhere else.
-    if (!endsWith(url, target)) return std::nullopt;
+    if (url.size() < target.size() || url.compare(url.size() - target.size(), target.size(), target) != 0)
+        return std::nullopt;
     Destination destination{host, parts.nPort, parts.nScheme == INTERNET_SCHEME_HTTPS,
                             target.substr(0, target.find('#'))};
     if (destination.path.empty()) destination.path = "/";
@@ -354,11 +181,14 @@ NextStep nextStep(HINTERNET session, Exchange& exchange, HINTERNET request, cons
     const HeaderValue location = responseHeader(exchange, request, HTTP_QUERY_LOCATION);
     if (!location.present) return {};
     if (!location.whole) return {NextStep::GiveUp, {}};
+    // Wine's InternetCombineUrlA has answered a long relative Location with the root of the base
+    // URL, or with whatever its buffer held before, so the combined URL is checked against the text
+    // of the Location.
     char url[INTERNET_MAX_URL_LENGTH] = {};
     DWORD size = sizeof url;
     if (!InternetCombineUrlA(from.url().c_str(), location.text.c_str(), url, &size, ICU_NO_ENCODE) ||
         size >= sizeof url || std::char_traits<char>::length(url) != size ||
-        !namesLocation(url, location.text)) {
+        !combinedUrlNamesLocation(url, location.text)) {
         return {NextStep::GiveUp, {}};
     }
     const auto to = destinationOf(url);
@@ -430,155 +260,27 @@ std::string fetchFrom(HINTERNET session, Destination destination, const Deadline
     return {};
 }
 
-// One request as its caller and the thread that runs it share it.
-class Request {
-public:
-    explicit Request(Destination destination)
-        : destination_(std::move(destination)), deadline_(kRequestLimitMs) {}
-
-    // On a request thread. The reply goes to the caller before the handles close, since closing
-    // may take long under Wine.
-    void run(HINTERNET session) {
-        std::string reply;
-        try {
-            reply = fetchFrom(session, destination_, deadline_, exchange_);
-        } catch (...) {
-            reply.clear();
-        }
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            reply_ = std::move(reply);
-        }
-        done_.notify_all();
-        exchange_.close();
-    }
-
-    std::optional<std::string> waitForReply(std::chrono::milliseconds limit) {
-        std::unique_lock<std::mutex> guard(lock_);
-        if (!done_.wait_for(guard, limit, [&] { return reply_.has_value(); })) return std::nullopt;
-        return std::move(reply_);
-    }
-
-    void cancel() { exchange_.cancel(); }
-
-private:
-    const Destination destination_;
-    const Deadline deadline_;
-    Exchange exchange_;
-    std::mutex lock_;
-    std::condition_variable done_;
-    std::optional<std::string> reply_;
-};
-
-// Runs requests on a few threads kept for the program's life (starting a thread for each refresh
-// would cost more than the request itself), and waits for each no longer than the caller can be
-// held: Wine's WinINet ignores the connect timeout, and nothing bounds a name lookup. A request
-// that outlives the wait is cancelled; a thread that the system still keeps busy with it is
-// passed over, and the next request runs on another.
-class RequestThreads {
-public:
-    static RequestThreads& instance() {
-        static RequestThreads threads;
-        return threads;
-    }
-
-    std::string fetch(Destination destination) {
-        auto request = std::make_shared<Request>(std::move(destination));
-        if (!submit(request)) return {};
-        auto reply = request->waitForReply(kCallerLimit);
-        if (!reply) request->cancel();
-        return reply.value_or("");
-    }
-
-    void end() {
-        std::unique_lock<std::mutex> guard(shared_->lock);
-        shared_->ending = true;
-        shared_->pending.clear();
-        for (const auto& request : shared_->running) request->cancel();
-        shared_->wake.notify_all();
-        shared_->gone.wait_for(guard, kEndWait, [&] { return shared_->threads == 0; });
-    }
-
-private:
-    // Outlives this object while a thread the system keeps busy still runs at the process end.
-    struct Shared {
-        std::mutex lock;
-        std::condition_variable wake;  // a request is waiting, or the program ends
-        std::condition_variable gone;  // a thread has ended
-        std::deque<std::shared_ptr<Request>> pending;
-        std::list<std::shared_ptr<Request>> running;
-        size_t threads = 0;
-        size_t idle = 0;
-        bool ending = false;
-        // Opened at the first request and kept until the program ends; it holds the user-agent
-        // text and the system's proxy settings.
-        InternetHandle session;
-    };
-
-    bool submit(const std::shared_ptr<Request>& request) {
-        std::lock_guard<std::mutex> guard(shared_->lock);
-        if (shared_->ending) return false;
-        if (!shared_->session) {
-            shared_->session.reset(
-                InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-            if (!shared_->session) return false;
-        }
-        if (shared_->idle <= shared_->pending.size() && !startThread()) return false;
-        shared_->pending.push_back(request);
-        shared_->wake.notify_one();
-        return true;
-    }
-
-    // Called with the lock held. A thread that cannot be started is one more failed request.
-    bool startThread() {
-        if (shared_->threads >= kMaxRequestThreads) return false;
-        try {
-            std::thread(serve, shared_).detach();
-        } catch (const std::system_error&) {
-            return false;
-        }
-        ++shared_->threads;
-        return true;
-    }
-
-    static void serve(std::shared_ptr<Shared> shared) {
-        std::unique_lock<std::mutex> guard(shared->lock);
-        for (;;) {
-            while (shared->pending.empty() && !shared->ending) {
-                ++shared->idle;
-                shared->wake.wait(guard);
-                --shared->idle;
-            }
-            if (shared->pending.empty()) break;
-            const std::shared_ptr<Request> request = shared->pending.front();
-            shared->pending.pop_front();
-            const auto running = shared->running.insert(shared->running.end(), request);
-            const HINTERNET session = shared->session.get();
-            guard.unlock();
-            request->run(session);
-            guard.lock();
-            shared->running.erase(running);
-        }
-        --shared->threads;
-        shared->gone.notify_all();
-    }
-
-    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
-};
+std::string fetchOnRequestThread(Destination destination) {
+    return runOnRequestThread([destination = std::move(destination)](
+                                  HINTERNET session, const Deadline& deadline, Exchange& exchange) {
+        return fetchFrom(session, destination, deadline, exchange);
+    });
+}
 
 }  // namespace
 
 std::string fetchQuoteText(const std::string& code) {
-    return RequestThreads::instance().fetch(quoteDestination(code));
+    return fetchOnRequestThread(quoteDestination(code));
 }
 
+// For the tests only, which declare it themselves (tests/win32/support/quote_fetch_url.h).
 std::string fetchUrlText(const std::string& url) {
     const auto destination = destinationOf(url);
-    return destination ? RequestThreads::instance().fetch(*destination) : std::string();
+    return destination ? fetchOnRequestThread(*destination) : std::string();
 }
 
 void endQuoteRequests() {
-    RequestThreads::instance().end();
+    endRequestThreads();
 }
 
 void installQuoteFetchEndHook() {

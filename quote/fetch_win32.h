@@ -11,9 +11,6 @@ namespace quote {
 // at most about 2.5 seconds; a request still running then is cancelled.
 std::string fetchQuoteText(const std::string& code);
 
-// The same request for any http:// URL, so that tests can reach a local service without a proxy.
-std::string fetchUrlText(const std::string& url);
-
 // Cancels the requests under way and lets the request threads end; later requests fail at once.
 // Waits at most a fraction of a second: a thread the system keeps busy is left to the process end.
 void endQuoteRequests();

@@ -15,6 +15,7 @@
 
 #include "quote/fetch_win32.h"
 #include "platform/program_win32.h"
+#include "tests/win32/support/quote_fetch_url.h"
 
 namespace {
 

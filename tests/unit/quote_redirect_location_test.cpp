@@ -1,0 +1,55 @@
+// The text rule that decides whether a redirect's combined URL is the place its Location names.
+// The combined URLs below include those the system's URL combining has been seen to give wrongly:
+// the base's root for a long Location, and whatever its buffer held before.
+#include "quote/redirect_location.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using quote::combinedUrlNamesLocation;
+
+const std::string kLongPath = "/list=" + std::string(3000, 'a');
+
+TEST(CombinedUrlNamesLocation, AcceptsOnlyTheHostAndPathTheLocationNames) {
+    struct Case {
+        const char* name;
+        std::string combined;
+        std::string location;
+        bool names;
+    } cases[] = {
+        {"relative path", "http://hq.sinajs.cn:80/list=sh600001", "/list=sh600001", true},
+        {"relative path without a slash", "http://hq.sinajs.cn:80/a/list=sh600001", "list=sh600001", true},
+        {"a query alone", "http://hq.sinajs.cn:80/list?x=1", "?x=1", true},
+        {"combined kept the old path", "http://hq.sinajs.cn:80/list=sh600000", "/list=sh600001", false},
+        {"combined lost the path", "http://hq.sinajs.cn:80/", "/list=sh600001", false},
+        {"long path", "http://hq.sinajs.cn:80" + kLongPath, kLongPath, true},
+        {"long path, combined lost it", "http://hq.sinajs.cn:80/", kLongPath, false},
+        {"long path, combined cut it", "http://hq.sinajs.cn:80" + kLongPath.substr(0, 2000), kLongPath, false},
+        {"no scheme", "http://other.example/list=sh600001", "//other.example/list=sh600001", true},
+        {"no scheme, base's https kept", "https://other.example:8443/q", "//other.example:8443/q", true},
+        {"no scheme, read as a path", "http://hq.sinajs.cn:80//other.example/q", "//other.example/q", false},
+        {"no scheme, host alone", "http://other.example/", "//other.example", true},
+        {"other host", "http://hq.sinajs.cn:80/list=sh600001", "http://other.example/list=sh600001", false},
+        {"other port", "http://other.example:81/q", "http://other.example:8080/q", false},
+        {"other scheme", "http://other.example/q", "https://other.example/q", false},
+        {"absolute, same place", "http://127.0.0.1:8080/list=sh600001", "http://127.0.0.1:8080/list=sh600001", true},
+        {"host alone gets a slash", "http://other.example/", "http://other.example", true},
+        {"scheme and host in capitals", "http://other.example/list=x", "HTTP://Other.Example/list=x", true},
+        {"path case differs", "http://other.example/list=x", "http://other.example/List=X", false},
+        {"fragment dropped", "http://other.example/list=x", "http://other.example/list=x#top", true},
+        {"fragment kept", "http://hq.sinajs.cn:80/list=x#top", "/list=x#top", true},
+        {"only the fragment matches", "http://hq.sinajs.cn:80/#top", "/list=x#top", false},
+        {"final slash dropped", "http://other.example/quotes", "http://other.example/quotes/", true},
+        {"final slash added", "http://hq.sinajs.cn:80/quotes/", "/quotes", true},
+        {"dot segments resolved", "http://hq.sinajs.cn:80/b/c", "../b/c", true},
+        {"dot segment in the middle", "http://hq.sinajs.cn:80/a/b", "/x/./a/b", true},
+        {"dot segments, wrong tail", "http://hq.sinajs.cn:80/b/d", "../b/c", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(combinedUrlNamesLocation(c.combined, c.location), c.names) << c.name;
+}
+
+}  // namespace
