@@ -24,6 +24,11 @@ std::string withoutFragmentAndFinalSlash(const std::string& url) {
     return cut;
 }
 
+// A character that a host name may hold, so that a host followed by it is a longer host.
+bool continuesHost(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+}
+
 // The scheme and host a Location names, when it names them ("http://host", "//host").
 std::string originNamedBy(const std::string& location) {
     const size_t scheme = location.find("://");
@@ -53,8 +58,14 @@ bool combinedUrlNamesLocation(const std::string& combined, const std::string& lo
     const std::string origin = originNamedBy(location);
     // A Location without a scheme ("//host/path") keeps the base's.
     const size_t originAt = origin.rfind("//", 0) == 0 ? combined.find("//") : 0;
-    return originAt != std::string::npos && startsWithIgnoringCase(combined.substr(originAt), origin) &&
-           endsWith(withoutFragmentAndFinalSlash(combined), pathKeptByCombining(location));
+    if (originAt == std::string::npos || !startsWithIgnoringCase(combined.substr(originAt), origin))
+        return false;
+    // The host must end where the Location's does: "http://hq.example" does not name
+    // "http://hq.example.net".
+    const size_t afterOrigin = originAt + origin.size();
+    const bool hostEndsThere =
+        origin.empty() || afterOrigin == combined.size() || !continuesHost(combined[afterOrigin]);
+    return hostEndsThere && endsWith(withoutFragmentAndFinalSlash(combined), pathKeptByCombining(location));
 }
 
 }  // namespace quote

@@ -33,6 +33,8 @@ TEST(CombinedUrlNamesLocation, AcceptsOnlyTheHostAndPathTheLocationNames) {
         {"no scheme, read as a path", "http://hq.sinajs.cn:80//other.example/q", "//other.example/q", false},
         {"no scheme, host alone", "http://other.example/", "//other.example", true},
         {"other host", "http://hq.sinajs.cn:80/list=sh600001", "http://other.example/list=sh600001", false},
+        {"a longer host that begins with it", "http://other.example.net/q", "http://other.example/q", false},
+        {"no scheme, a longer host", "http://other.example.net/q", "//other.example/q", false},
         {"other port", "http://other.example:81/q", "http://other.example:8080/q", false},
         {"other scheme", "http://other.example/q", "https://other.example/q", false},
         {"absolute, same place", "http://127.0.0.1:8080/list=sh600001", "http://127.0.0.1:8080/list=sh600001", true},
