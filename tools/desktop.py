@@ -143,6 +143,22 @@ class Ticker:
             time.sleep(0.1)
         raise AssertionError(f"no window of ticker.exe within {seconds} s")
 
+    def drag(self, grip, by, size, expected, steps=10):
+        """Presses the left button at grip, moves the pointer by `by` in steps and lets go once the
+        program's window of that size stands at `expected` (or after 10 s); returns where it stands.
+        Wine's move tracking follows the pointer as its motion events arrive, and on a busy machine
+        a release sent right after the last move overtook it: the window stopped one step short.
+        A person never lets go that fast, so the release waits for the window to follow."""
+        self.xdotool("mousemove", *grip)
+        self.xdotool("mousedown", 1)
+        for step in range(1, steps + 1):
+            self.xdotool("mousemove", grip[0] + by[0] * step // steps, grip[1] + by[1] * step // steps)
+        deadline = time.time() + 10
+        while self.windows(*size)[:1] != [(*expected, *size)] and time.time() < deadline:
+            time.sleep(0.05)
+        self.xdotool("mouseup", 1)
+        return self.wait_window(*size)
+
     def xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True)
 

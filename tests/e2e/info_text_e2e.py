@@ -81,15 +81,7 @@ def main():
         left, top, _, _ = ticker.wait_window(116, 70)
         grip = Watch(ticker, env, left, top).digit_point()
         # The topmost ticker would cover part of the windows: it is dragged to the screen's corner.
-        ticker.xdotool("mousemove", *grip)
-        ticker.xdotool("mousedown", 1)
-        for step in range(1, 11):
-            ticker.xdotool("mousemove", grip[0] + (10 - left) * step // 10, grip[1] + (10 - top) * step // 10)
-        ticker.xdotool("mouseup", 1)
-        deadline = time.time() + 10
-        while ticker.windows(116, 70)[:1] != [(10, 10, 116, 70)] and time.time() < deadline:
-            time.sleep(0.1)
-        left, top, _, _ = ticker.wait_window(116, 70)
+        left, top, _, _ = ticker.drag(grip, (10 - left, 10 - top), (116, 70), (10, 10))
         check((left, top) == (10, 10), f"the ticker is out of the way at ({left}, {top})")
         ticker.xdotool("mousemove", *Watch(ticker, env, left, top).digit_point())
         ticker.xdotool("click", 3)

@@ -86,15 +86,7 @@ def check_looks(env, view):
 
 def check_drag(ticker, env, view):
     grip = view.digit_point(Screen(env))
-    ticker.xdotool("mousemove", *grip)
-    ticker.xdotool("mousedown", 1)
-    for step in range(1, 11):
-        ticker.xdotool("mousemove", grip[0] + 4 * step, grip[1] + 3 * step)
-    ticker.xdotool("mouseup", 1)
-    deadline = time.time() + 10
-    while ticker.windows(WIDTH, HEIGHT)[:1] != [(view.left + 40, view.top + 30, WIDTH, HEIGHT)] and time.time() < deadline:
-        time.sleep(0.1)
-    moved = ticker.wait_window(WIDTH, HEIGHT)
+    moved = ticker.drag(grip, (40, 30), (WIDTH, HEIGHT), (view.left + 40, view.top + 30))
     check(moved[:2] == (view.left + 40, view.top + 30), f"dragging a digit by (40, 30) moves the window to {moved[:2]}")
     return ScaledTicker(ticker, env, *moved[:2])
 

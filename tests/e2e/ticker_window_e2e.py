@@ -35,12 +35,7 @@ def test_looks_and_drags(env):
         check(fringe == 0, f"the digits have no fringe of blended pixels ({fringe} found)")
 
         grip = screen.find(price_area, is_dark)
-        ticker.xdotool("mousemove", grip[0], grip[1])
-        ticker.xdotool("mousedown", 1)
-        for step in range(1, 11):
-            ticker.xdotool("mousemove", grip[0] + 4 * step, grip[1] + 3 * step)
-        ticker.xdotool("mouseup", 1)
-        moved = ticker.wait_window(WIDTH, HEIGHT)
+        moved = ticker.drag(grip, (40, 30), (WIDTH, HEIGHT), (left + 40, top + 30))
         check(moved[:2] == (left + 40, top + 30), f"dragging a digit by (40, 30) moves the window to {moved[:2]}")
 
         ticker.xdotool("mousemove", 5, 5)
