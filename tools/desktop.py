@@ -117,23 +117,16 @@ class Ticker:
         return [(w, h) for _, _, w, h in self.windows() if w > 1 and h > 1]
 
     def wait_window(self, width, height, seconds=20):
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            found = self.windows(width, height)
-            if found:
-                paint_desktop(self.env)
-                time.sleep(0.5)  # let it paint
-                return found[0]
-            if self.process.poll() is not None:
-                raise AssertionError(f"ticker.exe ended with {self.process.returncode} before its window showed")
-            time.sleep(0.1)
-        raise AssertionError(f"no {width}x{height} window of ticker.exe within {seconds} s")
+        return self._wait_for(lambda: self.windows(width, height), f"{width}x{height} window", seconds)
 
     def wait_first_window(self, seconds=20):
         """The first window the program shows, whatever its size."""
+        return self._wait_for(lambda: [w for w in self.windows() if w[2] > 1 and w[3] > 1], "window", seconds)
+
+    def _wait_for(self, find, what, seconds):
         deadline = time.time() + seconds
         while time.time() < deadline:
-            found = [w for w in self.windows() if w[2] > 1 and w[3] > 1]
+            found = find()
             if found:
                 paint_desktop(self.env)
                 time.sleep(0.5)  # let it paint
@@ -141,7 +134,7 @@ class Ticker:
             if self.process.poll() is not None:
                 raise AssertionError(f"ticker.exe ended with {self.process.returncode} before its window showed")
             time.sleep(0.1)
-        raise AssertionError(f"no window of ticker.exe within {seconds} s")
+        raise AssertionError(f"no {what} of ticker.exe within {seconds} s")
 
     def drag(self, grip, by, size, expected, steps=10):
         """Presses the left button at grip, moves the pointer by `by` in steps and lets go once the

@@ -14,6 +14,7 @@
 #include "info/icon_resources.h"
 #include "info/info_windows_win32.h"
 #include "platform/program_win32.h"
+#include "tests/win32/support/icon_group.h"
 #include "tests/win32/support/info_windows_probe.h"
 
 namespace {
@@ -851,18 +852,7 @@ TEST_F(InfoWindows, TheLastWindowClosedEndsTheEventLoopWithZero) {
 }
 
 TEST(InfoIcon, TheHelpIconIs32By32With16Colours) {
-#pragma pack(push, 2)
-    struct GroupIconEntry {
-        BYTE width, height, colourCount, reserved;
-        WORD planes, bitCount;
-        DWORD bytes;
-        WORD id;
-    };
-    struct GroupIcon {
-        WORD reserved, type, count;
-        GroupIconEntry entries[1];
-    };
-#pragma pack(pop)
+    using probe::GroupIcon;
     HRSRC resource =
         FindResourceW(nullptr, MAKEINTRESOURCEW(IDI_INFO_HELP), MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */);
     ASSERT_NE(resource, nullptr);

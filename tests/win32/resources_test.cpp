@@ -17,6 +17,7 @@
 #include "info/info_windows_win32.h"
 #include "platform/gdi_handles_win32.h"
 #include "platform/program_win32.h"
+#include "tests/win32/support/icon_group.h"
 #include "tests/win32/support/info_windows_probe.h"
 
 namespace {
@@ -223,18 +224,8 @@ TEST_F(ProgramResources, TheVersionInformationNamesTheProgramAndItsVersion) {
 
 // ---- the icons ----
 
-#pragma pack(push, 2)
-struct GroupIconEntry {
-    BYTE width, height, colourCount, reserved;
-    WORD planes, bitCount;
-    DWORD bytes;
-    WORD id;
-};
-struct GroupIcon {
-    WORD reserved, type, count;
-    GroupIconEntry entries[1];
-};
-#pragma pack(pop)
+using probe::GroupIcon;
+using probe::GroupIconEntry;
 
 // The first icon group in the order the resource directory keeps, names before ids: Explorer's choice.
 ULONG_PTR firstIconGroup(HMODULE module) {
