@@ -55,7 +55,6 @@ private:
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
     LRESULT onCreate();
     LRESULT onDpiChanged();
-    LRESULT onPaint();
     LRESULT onSetCursor(WPARAM wp, LPARAM lp);
     LRESULT onSetText(WPARAM wp, LPARAM lp);
     LRESULT onLeftButtonDown();
@@ -124,7 +123,7 @@ LRESULT Control::handle(UINT msg, WPARAM wp, LPARAM lp) {
         case platform::messages::kDpiChanged:
             return onDpiChanged();
         case WM_PAINT:
-            return onPaint();
+            return paintWith([this](HDC dc) { paint(dc); });
         case WM_PRINTCLIENT:
             paint(reinterpret_cast<HDC>(wp));
             return 0;
@@ -140,14 +139,6 @@ LRESULT Control::handle(UINT msg, WPARAM wp, LPARAM lp) {
             return onLeftButtonDown();
     }
     return defaultHandling(msg, wp, lp);
-}
-
-LRESULT Control::onPaint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd(), &ps);
-    paint(dc);
-    EndPaint(hwnd(), &ps);
-    return 0;
 }
 
 LRESULT Control::onSetCursor(WPARAM wp, LPARAM lp) {

@@ -148,7 +148,7 @@ LRESULT InfoWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_CREATE:
             return onCreate();
         case WM_PAINT:
-            return onPaint();
+            return paintWith([this](HDC dc) { paint(dc); });
         case WM_PRINTCLIENT:
             paint(reinterpret_cast<HDC>(wp));
             return 0;
@@ -170,14 +170,6 @@ LRESULT InfoWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
             return onDpiChanged(*reinterpret_cast<const RECT*>(lp));
     }
     return defaultHandling(msg, wp, lp);
-}
-
-LRESULT InfoWindow::onPaint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd(), &ps);
-    paint(dc);
-    EndPaint(hwnd(), &ps);
-    return 0;
 }
 
 void InfoWindow::paint(HDC dc) {

@@ -49,7 +49,6 @@ private:
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
 
     LRESULT onCreate();
-    LRESULT onPaint();
     LRESULT onActivate(WPARAM wp, LPARAM lp);
     LRESULT onPassActivation();
     LRESULT onPreTranslateKey(const MSG& msg);

@@ -78,6 +78,15 @@ protected:
     virtual LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) = 0;
     LRESULT defaultHandling(UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd_, msg, wp, lp); }
 
+    // WM_PAINT: draw is the window's one paint path, which WM_PRINTCLIENT calls with its own DC.
+    template <class Draw>
+    LRESULT paintWith(Draw draw) {
+        PAINTSTRUCT ps;
+        draw(BeginPaint(hwnd_, &ps));
+        EndPaint(hwnd_, &ps);
+        return 0;
+    }
+
     // After a DPI change: the window takes the place the system suggests for the new scale, without
     // changing its place in the z-order (a topmost window stays in the band) or the activation.
     void takeSuggestedPlace(const RECT& suggested);

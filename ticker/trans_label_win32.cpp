@@ -31,7 +31,7 @@ LRESULT TransLabel::handle(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_ERASEBKGND:
             return 1;  // never erases: the background belongs to what lies beneath
         case WM_PAINT:
-            return onPaint();
+            return paintWith([this](HDC dc) { paint(dc); });
         case WM_PRINTCLIENT:
             paint(reinterpret_cast<HDC>(wp));
             return 0;
@@ -51,14 +51,6 @@ LRESULT TransLabel::handle(UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT TransLabel::onCreate(const CREATESTRUCTW& create) {
     if (create.lpszName) text_ = create.lpszName;
-    return 0;
-}
-
-LRESULT TransLabel::onPaint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd(), &ps);
-    paint(dc);
-    EndPaint(hwnd(), &ps);
     return 0;
 }
 

@@ -27,7 +27,6 @@ private:
 
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
     LRESULT onCreate(const CREATESTRUCTW& create);
-    LRESULT onPaint();
     LRESULT onSetText(const wchar_t* text);
     LRESULT onGetText(WPARAM capacity, wchar_t* buffer) const;
     LRESULT onSetFont(HFONT font, bool redraw);
