@@ -14,9 +14,9 @@ function(add_delay_loaded_library target def)
   set(archive lib${name}_delayed.a)
   # dlltool names the archive's symbols after the output path it is given: a bare file name keeps
   # the build folder's path out of them.
+  file(MAKE_DIRECTORY ${folder})
   add_custom_command(
     OUTPUT ${folder}/${archive}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
     COMMAND ${CMAKE_DLLTOOL} --input-def ${def} --output-delaylib ${archive}
     WORKING_DIRECTORY ${folder}
     DEPENDS ${def}
