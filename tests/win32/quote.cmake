@@ -1,7 +1,8 @@
 # Fetching a quote over WinINet under Wine, through the local quote service as the HTTP proxy.
 # tools/with-quote-service starts the service for one test run and stops it whatever the outcome.
 add_executable(quote_fetch_test ${CMAKE_CURRENT_LIST_DIR}/quote_fetch_test.cpp)
-target_link_libraries(quote_fetch_test PRIVATE ticker_platform GTest::gtest_main ws2_32)
+# The URL cache functions that only the test calls come from the system's ordinary import library.
+target_link_libraries(quote_fetch_test PRIVATE ticker_platform GTest::gtest_main ws2_32 wininet)
 target_compile_options(quote_fetch_test PRIVATE -Wall -Wextra)
 
 add_wine_script_test(quote_fetch_under_wine ${PROJECT_SOURCE_DIR}/tools/with-quote-service --demo --max-seconds 300
