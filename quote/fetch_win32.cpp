@@ -32,6 +32,8 @@ constexpr DWORD kConnectLimitMs = 1000;
 constexpr int kMaxRedirects = 10;
 // A quote is a few hundred bytes; anything much longer is not one.
 constexpr size_t kBodyLimit = 64 * 1024;
+// Named here, as older mingw-w64 headers lack HTTP_STATUS_PERMANENT_REDIRECT.
+constexpr DWORD kStatusPermanentRedirect = 308;
 
 // Where one request goes.
 struct Destination {
@@ -103,7 +105,8 @@ bool isRedirect(HINTERNET request) {
     if (!HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr))
         return false;
     return status == HTTP_STATUS_MOVED || status == HTTP_STATUS_REDIRECT ||
-           status == HTTP_STATUS_REDIRECT_METHOD || status == HTTP_STATUS_REDIRECT_KEEP_VERB;
+           status == HTTP_STATUS_REDIRECT_METHOD || status == HTTP_STATUS_REDIRECT_KEEP_VERB ||
+           status == kStatusPermanentRedirect;
 }
 
 std::optional<Destination> destinationOf(const std::string& url) {

@@ -233,6 +233,10 @@ TEST_F(FetchQuoteText, FollowsRedirectsWithTheSameRequest) {
         {"303 relative to the path", R"([{"redirect": "again/list=sh600000", "status": 303},
              {"record": "Name,10.50,10.20,10.35,10.60"}])",
          "GET http://hq.sinajs.cn:80/again/list=sh600000 HTTP/1.0", "Host: hq.sinajs.cn"},
+        {"308 to another host",
+         R"([{"redirect": "http://hq.example/permanent/list=sh600000", "status": 308},
+             {"record": "Name,10.50,10.20,10.35,10.60"}])",
+         "GET http://hq.example:80/permanent/list=sh600000 HTTP/1.0", "Host: hq.example"},
     };
     for (const auto& c : cases) {
         service_.useScript(c.script);
