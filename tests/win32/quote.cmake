@@ -17,6 +17,12 @@ add_wine_script_test(quote_fetch_held_under_wine ${PROJECT_SOURCE_DIR}/tools/wit
   --max-seconds 300 -- ${PROJECT_SOURCE_DIR}/tools/wine-run $<TARGET_FILE:quote_fetch_test>
   --gtest_filter=FetchQuoteTextBesideHeldRequests.*)
 
+# Requests the program has let go and the system still holds, in a process of its own so that no
+# other test's held requests are counted.
+add_wine_script_test(quote_fetch_letting_go_under_wine ${PROJECT_SOURCE_DIR}/tools/with-quote-service --demo
+  --max-seconds 300 -- ${PROJECT_SOURCE_DIR}/tools/wine-run $<TARGET_FILE:quote_fetch_test>
+  --gtest_filter=FetchQuoteTextLettingGo.*)
+
 # The program's end, in a process of its own since nothing can be fetched after it.
 add_wine_script_test(quote_fetch_end_under_wine ${PROJECT_SOURCE_DIR}/tools/with-quote-service --demo
   --max-seconds 300 -- ${PROJECT_SOURCE_DIR}/tools/wine-run $<TARGET_FILE:quote_fetch_test>

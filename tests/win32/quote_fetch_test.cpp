@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "quote/fetch_win32.h"
 #include "platform/program_win32.h"
+#include "quote/async_request_win32.h"
+#include "quote/fetch_win32.h"
 #include "tests/win32/support/quote_fetch_url.h"
 
 namespace {
@@ -80,10 +81,28 @@ private:
     WSADATA wsa_{};
 };
 
+// Waits, up to a limit, until what the status callback has seen meets the condition.
+template <typename Condition>
+quote::StatusCounts waitForStatusCounts(Condition condition, double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    quote::StatusCounts counts = quote::statusCounts();
+    while (!condition(counts) && Clock::now() < end) {
+        Sleep(50);
+        counts = quote::statusCounts();
+    }
+    return counts;
+}
+
 class FetchQuoteText : public ::testing::Test {
 protected:
     void SetUp() override {
         if (servicePort().empty()) GTEST_SKIP() << "needs the local quote service (tools/with-quote-service)";
+    }
+
+    // The state a request shares with the system goes with its last handle, and not before.
+    void TearDown() override {
+        EXPECT_EQ(quote::statusCounts().strayCallbacks, 0u)
+            << "a status callback came for a request whose handles had all closed";
     }
 
     // Fetches and reports how long the caller was blocked.
@@ -374,10 +393,10 @@ TEST(FetchQuoteTextAtTheEnd, CancelsWhatIsUnderWayAndRefusesNewRequests) {
     EXPECT_EQ(service.requestCount(), before) << "no request goes out after the end";
 }
 
-// Run on its own, as the requests it leaves held keep their threads for half a minute: under Wine
-// a request whose status line drips keeps its thread after it was cancelled. Three more requests
-// run beside the first one, and after those four, a request fails at once rather than start
-// another thread.
+// Run on its own, as the requests it leaves held stay held for half a minute: under Wine a request
+// whose status line drips keeps one of the system's threads reading it after it was given up.
+// Three more requests run beside the first one, and after those four, a request fails at once
+// rather than add to them.
 TEST(FetchQuoteTextBesideHeldRequests, RunsAFewAndRefusesTheRestAtOnce) {
     if (servicePort().empty()) GTEST_SKIP() << "needs the local quote service (tools/with-quote-service)";
     ServiceControl service;
@@ -394,6 +413,52 @@ TEST(FetchQuoteTextBesideHeldRequests, RunsAFewAndRefusesTheRestAtOnce) {
     std::cout << "with four requests held: refused in " << seconds << " s\n";
     EXPECT_LT(seconds, 1.0) << "refused without waiting";
     EXPECT_EQ(service.requestCount(), before) << "no fifth request went out";
+    EXPECT_EQ(quote::statusCounts().held, 4u);
+}
+
+// Run on their own, in this order, so that no request held by another test is counted.
+class FetchQuoteTextLettingGo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (servicePort().empty()) GTEST_SKIP() << "needs the local quote service (tools/with-quote-service)";
+    }
+
+    ServiceControl service_;
+};
+
+// The read under way at the deadline is given up; the system completes it later, writing the
+// count of the byte that arrived into the request's own state, which must still be there, and
+// frees nothing before the request's last handle has closed.
+TEST_F(FetchQuoteTextLettingGo, AReadGivenUpCompletesLateAndItsRequestGoesWithItsLastHandle) {
+    service_.useScript(R"([{"record": "Name,10.50,10.20,10.35,10.60", "drip": 0.5},
+                           {"record": "Name,10.50,10.20,10.35,10.60"}])");
+    const quote::StatusCounts before = quote::statusCounts();
+    EXPECT_NE(fetchQuoteText("sh600000"), kRecordBody);
+    const quote::StatusCounts after = waitForStatusCounts(
+        [&](const quote::StatusCounts& now) {
+            return now.held <= before.held && now.lateCompletions > before.lateCompletions;
+        },
+        15);
+    std::cout << "after the given-up read: " << after.lateCompletions - before.lateCompletions
+              << " late completion(s), " << after.held << " held\n";
+    EXPECT_EQ(after.held, before.held) << "the request's state went once the system let it go";
+    EXPECT_GT(after.lateCompletions, before.lateCompletions) << "the read completed after it was given up";
+    EXPECT_EQ(after.strayCallbacks, 0u) << "no callback came after the request's last handle closed";
+    EXPECT_EQ(fetchQuoteText("sh600000"), kRecordBody) << "the next request";
+}
+
+// The redirect's own body goes on for 1 GiB; the program follows the redirect at once. Under Wine
+// the system reads the rest of that body before the redirect's handles close, which must not be
+// on the caller's time.
+TEST_F(FetchQuoteTextLettingGo, FollowsARedirectWhoseBodyGoesOnFor1GiBAtOnce) {
+    service_.useScript(R"([{"redirect": "/moved/list=sh600000", "pad_to": 1073741824},
+                           {"record": "Name,10.50,10.20,10.35,10.60"}])");
+    const auto start = Clock::now();
+    EXPECT_EQ(fetchQuoteText("sh600000"), kRecordBody);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::cout << "redirect with a body of 1 GiB: followed in " << seconds << " s\n";
+    EXPECT_LT(seconds, kGenerousLimitSeconds);
+    EXPECT_EQ(requestLine(service_.lastRequest()), "GET http://hq.sinajs.cn:80/moved/list=sh600000 HTTP/1.0");
 }
 
 // Run on their own, with http_proxy naming a port that refuses connections or a listener that
