@@ -355,26 +355,39 @@ TEST_F(FetchQuoteText, StopsReadingADrippingBodyAtTheDeadline) {
     EXPECT_EQ(text, kRecordBody.substr(0, text.size())) << "the bytes that arrived are kept";
 }
 
-// Run on its own without a proxy: a redirect to a port that never finishes the TLS handshake,
-// which Wine neither bounds by the receive timeout nor gives up on at once.
-TEST(FetchUrlTextWithoutAProxy, GivesUpOnATlsHandshakeThatNeverEndsAndTheNextRequestGetsThrough) {
+// Run on its own without a proxy, so that the program connects and looks names up itself: a
+// redirect to a port that never finishes the TLS handshake, which Wine neither bounds by the receive
+// timeout nor gives up on at once, and to a name whose lookup never ends (the process preloads
+// tests/win32/support/name_lookup_never_ends.c), which nothing bounds at all.
+TEST(FetchUrlTextWithoutAProxy, GivesUpOnAConnectionThatIsNeverMadeAndTheNextRequestGetsThrough) {
     if (servicePort().empty() || std::getenv("http_proxy")) GTEST_SKIP() << "needs the service and no proxy";
+    struct Case {
+        const char* name;
+        std::string redirect;
+    } cases[] = {
+        {"TLS handshake that never ends", "https://127.0.0.1:{silent_port}/list=sh600000"},
+        {"name lookup that never ends", "http://hq.lookup-never-ends.test/list=sh600000"},
+    };
     ServiceControl service;
-    service.useScript(R"([{"redirect": "https://127.0.0.1:{silent_port}/list=sh600000"},
-                          {"record": "Name,10.50,10.20,10.35,10.60"}])");
     const std::string url = "http://127.0.0.1:" + servicePort() + "/list=sh600000";
-    for (const char* attempt : {"redirect to the silent port", "the next request"}) {
-        const auto start = Clock::now();
-        const std::string text = quote::fetchUrlText(url);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        std::cout << attempt << ": blocked for " << seconds << " s\n";
-        EXPECT_EQ(text, attempt == std::string("the next request") ? kRecordBody : "") << attempt;
-        EXPECT_LT(seconds, kGenerousLimitSeconds) << attempt;
+    for (const auto& c : cases) {
+        service.useScript(R"([{"redirect": ")" + c.redirect + R"("}, {"record": "Name,10.50,10.20,10.35,10.60"}])");
+        for (const std::string attempt : {"the redirect", "the next request"}) {
+            const auto start = Clock::now();
+            const std::string text = quote::fetchUrlText(url);
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            std::cout << c.name << ", " << attempt << ": blocked for " << seconds << " s\n";
+            EXPECT_EQ(text, attempt == "the next request" ? kRecordBody : "") << c.name << ", " << attempt;
+            EXPECT_LT(seconds, kGenerousLimitSeconds) << c.name << ", " << attempt;
+            if (attempt == "the redirect") {
+                EXPECT_GT(seconds, 1.0) << c.name << ": the fault held the request";
+            }
+        }
     }
 }
 
-// Run on its own: the program's end hook cancels a request that the system keeps busy, and later
-// requests fail at once.
+// Run on its own: the program's end hook waits for nothing, though the system still holds a request
+// given up on, and later requests fail at once.
 TEST(FetchQuoteTextAtTheEnd, CancelsWhatIsUnderWayAndRefusesNewRequests) {
     if (servicePort().empty()) GTEST_SKIP() << "needs the local quote service (tools/with-quote-service)";
     ServiceControl service;
