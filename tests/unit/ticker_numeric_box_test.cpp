@@ -23,6 +23,9 @@ TEST(NumericBox, TidiesTheTextWhenTheFocusLeaves) {
         {"1-2", "1"},      {"-3.", "-3"},     {"1.2.3", "1.2"},    {"12345678901234", "1.234567890123e+013"},
         {"-0", nullptr},   {"1e999", nullptr}, {"\xCF\xC2 \xCF\xDE" /* 下 限 */, ""},
         {"\xA3\xB1\xA3\xB2" /* pasted full-width １２: read as atof reads it, not narrowed */, ""},
+        // The printed form has an exponent of at least three digits, and a second focus loss keeps it.
+        {"1e-9", "1e-009"},  {"1e-009", nullptr}, {"0.00001", "1e-005"}, {"-2.5e-12", "-2.5e-012"},
+        {"1e99", "1e+099"},  {"1e+099", nullptr}, {"1E+100", "1e+100"}, {"1e+100", nullptr},
     };
     for (const auto& c : cases) {
         const auto tidy = ticker::numericBoxTextOnFocusLoss(c.typed);
