@@ -29,11 +29,6 @@ std::string_view withoutFinalSlash(std::string_view path) {
     return !path.empty() && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
 }
 
-// A character that a host name may hold, so that a host followed by it is a longer host.
-bool continuesHost(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
-}
-
 // The scheme and host a Location names, when it names them ("http://host", "//host"). A "://"
 // after the first "/", "?" or "#" belongs to the path or the query, as in "/r?to=http://x".
 std::string_view originNamedBy(std::string_view location) {
@@ -119,10 +114,10 @@ bool combinedUrlNamesLocation(const std::string& combinedUrl, const std::string&
         const size_t originAt = origin.substr(0, 2) == "//" ? combined.find("//") : 0;
         if (originAt == std::string_view::npos || !startsWithIgnoringCase(combined.substr(originAt), origin))
             return false;
-        // The host must end where the Location's does: "http://hq.example" does not name
-        // "http://hq.example.net" or "http://hq.example-cdn.net".
+        // The path is read right where the Location's host ends, so a longer host
+        // ("http://hq.example.net" or "http://hq.example-cdn.net" for "http://hq.example") or a
+        // port it does not name leaves no path that can match.
         pathAt = originAt + origin.size();
-        if (pathAt < combined.size() && continuesHost(combined[pathAt])) return false;
     }
     const PathAndQuery combinedParts = splitAtQuery(combined.substr(pathAt));
     const PathAndQuery locationParts = splitAtQuery(location.substr(origin.size()));

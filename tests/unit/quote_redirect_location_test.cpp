@@ -75,6 +75,8 @@ TEST(CombinedUrlNamesLocation, AcceptsOnlyTheHostPathAndQueryTheLocationNames) {
         {". in the middle, the segment before it lost", "http://hq.sinajs.cn:80/a/b", "/x/./a/b", false},
         {".. in the query", "http://hq.sinajs.cn:80/r?to=/../y", "/r?to=/../y", true},
         {".. in the query, resolved as if a path", "http://hq.sinajs.cn:80/y", "/r?to=/../y", false},
+        {".. in a query that holds a second ?", "http://hq.sinajs.cn:80/r?to=/../y?z", "/r?to=/../y?z", true},
+        {"host and a query, no path", "http://other.example/?x=1", "http://other.example?x=1", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(combinedUrlNamesLocation(c.combined, c.location), c.names) << c.name;
