@@ -74,6 +74,7 @@ TEST(PlayableClip, AcceptsWellFormedImagesAndRejectsTheRest) {
         {"no data", riff(kFmt + chunk("LIST", "INFO")), false},
         {"only an empty data", riff(kFmt + chunk("data", "")), false},
         {"no fmt", riff(chunk("LIST", "INFO") + kData), false},
+        {"a chunk id that only begins with fmt", riff(chunk("fmtX", kPcmFormat) + kData), false},
         {"the data chunk's header cut short", riff(kFmt + "data" + le32(8)).substr(0, 12 + 24 + 6), false},
     };
     for (const Case& c : cases) {
