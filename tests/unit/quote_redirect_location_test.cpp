@@ -68,6 +68,7 @@ TEST(CombinedUrlNamesLocation, AcceptsOnlyTheHostPathAndQueryTheLocationNames) {
         {"relative, .. at the end", "http://hq.sinajs.cn:80/x/a/", "a/b/..", true},
         {"relative, .. at the end, another folder", "http://hq.sinajs.cn:80/x/z/", "a/b/..", false},
         {"relative, .. alone", "http://hq.sinajs.cn:80/", "..", true},
+        {"relative, an empty segment kept after .", "http://hq.sinajs.cn:80/dir/", ".//", false},
         {"relative, a segment kept before ..", "http://hq.sinajs.cn:80/x/a/c", "a/b/../c", true},
         {"relative, the segment kept before .. lost", "http://hq.sinajs.cn:80/x/c", "a/b/../c", false},
         {"more .. than the rooted path has", "http://hq.sinajs.cn:80/b", "/a/../../b", true},
