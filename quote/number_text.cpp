@@ -79,7 +79,7 @@ bool isDigit(char c) {
 struct DecimalParts {
     bool negative = false;
     std::string_view mantissa;  // digits and at most one '.', a piece of the scanned text
-    long exponent = 0;
+    long long exponent = 0;
 };
 
 bool scanDecimal(std::string_view s, DecimalParts& parts) {
@@ -100,10 +100,12 @@ bool scanDecimal(std::string_view s, DecimalParts& parts) {
         bool negativeExponent = false;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) negativeExponent = s[j++] == '-';
         if (j < s.size() && isDigit(s[j])) {
-            // Past 100000 the result is 0 or infinite whatever the mantissa; clamping keeps it in a long.
-            long exponent = 0;
+            // The mantissa's digits move its point by at most their count, so past 100000 more than
+            // that the result is 0 or infinite whatever the mantissa; clamping keeps it from overflowing.
+            const long long beyondAnyMantissa = 100000 + static_cast<long long>(s.size());
+            long long exponent = 0;
             for (; j < s.size() && isDigit(s[j]); ++j)
-                exponent = std::min(exponent * 10 + (s[j] - '0'), 100000L);
+                exponent = std::min(exponent * 10 + (s[j] - '0'), beyondAnyMantissa);
             parts.exponent = negativeExponent ? -exponent : exponent;
         }
     }
@@ -111,15 +113,16 @@ bool scanDecimal(std::string_view s, DecimalParts& parts) {
 }
 
 // The decimal exponent of the first non-zero digit, e.g. 2 for "123.4" and -2 for "0.012".
-long leadDigitExponent(const DecimalParts& parts, size_t firstDigit) {
+long long leadDigitExponent(const DecimalParts& parts, size_t firstDigit) {
     const size_t point = parts.mantissa.find('.');
-    const long pointAt = static_cast<long>(point == std::string_view::npos ? parts.mantissa.size() : point);
-    const long digitAt = static_cast<long>(firstDigit);
+    const auto pointAt =
+        static_cast<long long>(point == std::string_view::npos ? parts.mantissa.size() : point);
+    const auto digitAt = static_cast<long long>(firstDigit);
     return parts.exponent + (digitAt < pointAt ? pointAt - digitAt - 1 : pointAt - digitAt);
 }
 
 double magnitudeOf(const DecimalParts& parts) {
-    // The mantissa, "e" and the exponent (at most "-100000").
+    // The mantissa, "e" and the exponent (a sign and at most 100000 plus the text's length).
     Scratch text(parts.mantissa.size() + 16);
     char* const begin = text.data();
     char* end = std::copy(parts.mantissa.begin(), parts.mantissa.end(), begin);

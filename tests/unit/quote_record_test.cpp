@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -54,6 +55,8 @@ TEST(ExtractQuoteFields, CutsTheQuotedRecordAndSplitsItAtCommas) {
         // A byte of 0x80 or above takes the next one with it, whatever that byte is.
         {"lead byte hides a double quote", "x\x81\"=\"a,b,c,d\";", {"a", "b", "c", "d"}},
         {"lead byte hides the closing quote", "x=\"a,b\x81\";c,d\";", {"a", "b\x81\";c", "d"}},
+        {"0x80 hides a double quote", "x\x80\"=\"a,b,c,d\";", {"a", "b", "c", "d"}},
+        {"0x80 hides the closing quote", "x=\"a,b\x80\";c,d\";", {"a", "b\x80\";c", "d"}},
         {"lead byte hides a comma", "x=\"\xC6\xD6,b\x81,c,d\";", {"\xC6\xD6", "b\x81,c", "d"}},
         {"lead byte at the very end", "x=\"a,b,c,\x81", {}},
         {"GBK name",
@@ -61,6 +64,11 @@ TEST(ExtractQuoteFields, CutsTheQuotedRecordAndSplitsItAtCommas) {
          {"\xC6\xD6\xB7\xA2\xD2\xF8\xD0\xD0", "7.80", "7.79", "7.81"}},
     };
     for (const auto& c : cases) EXPECT_EQ(extractQuoteFields(c.reply), c.expected) << c.name;
+
+    // The reply's view ends right after a double quote: the ";" that follows it in memory is not
+    // the reply's, so the record never ends.
+    const std::string closed = "x=\"a,b,c,d\";";
+    EXPECT_EQ(extractQuoteFields(std::string_view(closed).substr(0, closed.size() - 1)), Fields{});
 }
 
 TEST(DeriveDisplayValues, ComputesTextsAndColoursFromReferenceAndPrice) {

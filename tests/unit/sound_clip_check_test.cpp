@@ -45,19 +45,27 @@ TEST(PlayableClip, AcceptsWellFormedImagesAndRejectsTheRest) {
         bool playable;
     } cases[] = {
         {"fmt then data", plain, true},
-        {"data before fmt", riff(kData + kFmt), true},
+        {"data before fmt, fmt ending the image", riff(kData + kFmt), true},
+        {"an empty fmt, its header ending the image", riff(kData + chunk("fmt ", "")), true},
+        {"fmt ending where the RIFF size says, junk after", riff(kData + kFmt) + "junk", true},
+        {"odd data ending the image, its pad byte missing", riff(kFmt + chunk("data", "\x01\x02\x03")), true},
+        {"a chunk past the end after both parts", riff(kFmt + kData + chunk("LIST", "INFO", 0xFFFF)), true},
         {"an extra chunk between", riff(kFmt + chunk("LIST", "INFOISFT") + kData), true},
         {"an odd extra chunk and its pad byte", riff(kFmt + chunk("note", "abc") + '\0' + kData), true},
         {"the smallest: empty fmt, 36 bytes", riff(chunk("fmt ", "") + kData), true},
         {"trailing bytes past the RIFF end", riff(kFmt + kData) + "junkjunk", true},
         {"RIFF size larger than the image", riff(kFmt + kData, 0xFFFFFFFF), true},
+        {"RIFF size larger only by its top byte", riff(kFmt + kData, 0x01000000 + 4 + 24), true},
         {"an empty data, then a non-empty one", riff(kFmt + chunk("data", "") + kData), true},
         {"empty", "", false},
         {"35 bytes", plain.substr(0, 35), false},
+        {"35 bytes: an empty fmt and 7 bytes of data", riff(chunk("fmt ", "") + chunk("data", "1234567")), false},
         {"29 bytes: an empty fmt and a 1-byte data", riff(chunk("fmt ", "") + chunk("data", "\x01")), false},
         {"RIFX instead of RIFF", "RIFX" + plain.substr(4), false},
         {"AVI instead of WAVE", plain.substr(0, 8) + "AVI " + plain.substr(12), false},
         {"a chunk size past the end", riff(kFmt + chunk("data", kSamples, 9)), false},
+        {"a data size past the end only by its top byte", riff(kFmt + chunk("data", kSamples, 0x01000008)), false},
+        {"a fmt size past the end only by its top byte", riff(chunk("fmt ", kPcmFormat, 0x01000010) + kData), false},
         {"an extra chunk size past the end", riff(kFmt + chunk("LIST", "INFO", 0xFFFFFFFF) + kData), false},
         {"RIFF size cuts the data off", riff(kFmt + kData, 4 + 24 + 8 + 4), false},
         {"RIFF size below the first chunk", riff(kFmt + kData, 4), false},
@@ -66,6 +74,7 @@ TEST(PlayableClip, AcceptsWellFormedImagesAndRejectsTheRest) {
         {"no data", riff(kFmt + chunk("LIST", "INFO")), false},
         {"only an empty data", riff(kFmt + chunk("data", "")), false},
         {"no fmt", riff(chunk("LIST", "INFO") + kData), false},
+        {"a chunk id that only begins with fmt", riff(chunk("fmtX", kPcmFormat) + kData), false},
         {"the data chunk's header cut short", riff(kFmt + "data" + le32(8)).substr(0, 12 + 24 + 6), false},
     };
     for (const Case& c : cases) {
@@ -82,6 +91,26 @@ TEST(PlayableClip, GivesTheFormatBlockAndTheSamplesInPlace) {
     // Views into the image itself: the player copies the samples once, not the check.
     EXPECT_EQ(clip->samples.data(), image.data() + 12 + 12 + 8);
     EXPECT_EQ(clip->format.data(), image.data() + 12 + 12 + 8 + 8 + 8);
+}
+
+TEST(PlayableClip, TheFirstFormatAndTheFirstSamplesCount) {
+    struct Case {
+        const char* name;
+        std::string image;
+        std::string format;
+        std::string samples;
+    } cases[] = {
+        {"two fmt chunks", riff(kFmt + chunk("fmt ", "other!") + kData), kPcmFormat, kSamples},
+        {"two data chunks", riff(kData + chunk("data", "other!") + kFmt), kPcmFormat, kSamples},
+        {"an empty data first", riff(chunk("data", "") + kFmt + kData), kPcmFormat, kSamples},
+        {"odd data ending the image", riff(kFmt + chunk("data", "\x01\x02\x03")), kPcmFormat, "\x01\x02\x03"},
+    };
+    for (const Case& c : cases) {
+        const auto clip = checkPlayableClip(c.image);
+        ASSERT_TRUE(clip) << c.name;
+        EXPECT_EQ(clip->format, c.format) << c.name;
+        EXPECT_EQ(clip->samples, c.samples) << c.name;
+    }
 }
 
 std::string readAsset(const std::string& name) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,6 +96,15 @@ TEST_F(WatchCycleTest, StartChecksTheInputsInOrderAndShowsTheFirstProblem) {
     }
 }
 
+TEST_F(WatchCycleTest, StartSetsThePeriodTheCycleWasMadeWith) {
+    fakes::FakeTickerView fresh;
+    RecordingAlarm noAlarm(fresh.log);
+    ticker::WatchCycle quick(fresh, [](const std::string&) { return std::nullopt; }, noAlarm, 50);
+    fresh.setText(Control::CodeBox, "sh000001");
+    quick.onStart();
+    EXPECT_EQ(fresh.timerPeriod, 50);
+}
+
 TEST_F(WatchCycleTest, PressesInTheBoxesEmptyThem) {
     cycle.onLowerBoxPressed();
     cycle.onUpperBoxPressed();
@@ -140,6 +150,35 @@ TEST_F(WatchCycleTest, RefreshWritesTheNumbersThenFlashesAChangedPriceThenRunsTh
     EXPECT_EQ(view.log[6], "text price 10.30");
     EXPECT_EQ(view.log[8], "pump") << "a green flash: white, then green";
     EXPECT_EQ(view.log[10], "colour price ff00");
+}
+
+// At a change of exactly zero the price is red while the change and the percent are green; a change
+// within the tolerance whose percent is not leaves the change alone green.
+TEST_F(WatchCycleTest, EachLabelTakesItsOwnColourAfterAFlashAndWithoutOne) {
+    using quote::kGreen;
+    using quote::kRed;
+    struct Case {
+        const char* price;
+        const char* reference;
+        quote::Colour priceColour, changeColour, percentColour;
+    } cases[] = {
+        {"10.00", "10.00", kRed, kGreen, kGreen},
+        {"10.00000005", "10.00", kRed, kGreen, kRed},
+        {"10.35", "10.20", kRed, kRed, kRed},
+        {"9.99", "10.00", kGreen, kGreen, kGreen},
+    };
+    for (const auto& c : cases) {
+        fakes::FakeTickerView fresh;
+        RecordingAlarm records(fresh.log);
+        ticker::WatchCycle twice(fresh, [&](const std::string&) { return quoteOf(c.price, c.reference); }, records);
+        const std::map<Control, quote::Colour> expected = {
+            {Control::PriceLabel, c.priceColour}, {Control::ChangeLabel, c.changeColour}, {Control::PercentLabel, c.percentColour}};
+        twice.onTick();
+        EXPECT_EQ(fresh.colours, expected) << c.reference << " -> " << c.price << ": after the flash";
+        fresh.colours.clear();
+        twice.onTick();
+        EXPECT_EQ(fresh.colours, expected) << c.reference << " -> " << c.price << ": the same price text, no flash";
+    }
 }
 
 TEST_F(WatchCycleTest, TheFirstRefreshFlashesUnlessThePriceReadsExactly00_00) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -47,6 +48,12 @@ TEST(TextToReal, ReadsTheAtofSubsetAfterNarrowingFullWidth) {
         {"\xA3\xB1\xA3\xE5\xA3\xB2", 100},          // １ｅ２
         {"\xB0\xA1" "5", 0},                        // a Chinese character first stops the reading
         {"\xA3", 0},                                // a lone lead byte at the end passes through
+        {"\x80" "5", 0},                            // 0x80 starts no character, and is no number
+        // The edges of the full-width row: 0xA0 below it would narrow to a blank, which the reading
+        // would skip; the row's first and last characters narrow to "!" and "~", which end it.
+        {"\xA3\xA0" "5", 0},
+        {"\xA3\xA1" "5", 0},
+        {"\xA3\xFE" "5", 0},
         {"0.1", 0.1},
         {"15.420", 15.42},
         {"000000000000000000000000000001.5", 1.5},
@@ -65,6 +72,15 @@ TEST(TextToReal, ReadsTheAtofSubsetAfterNarrowingFullWidth) {
     EXPECT_EQ(textToReal(std::string(400, '9')), kInf) << "400 nines";
     EXPECT_EQ(textToReal("0." + std::string(400, '0') + "1"), 0) << "a digit 401 places after the point";
     EXPECT_TRUE(std::signbit(textToReal("-0"))) << "-0 keeps its sign, as atof's does";
+    // However many digits the mantissa has, its exponent can balance them.
+    EXPECT_EQ(textToReal("0." + std::string(1500, '0') + "1e1501"), 1) << "1500 zeros after the point";
+    EXPECT_EQ(textToReal("1" + std::string(1500, '0') + "e-1500"), 1) << "1500 zeros before the point";
+    EXPECT_EQ(textToReal("0." + std::string(200000, '0') + "1e200001"), 1) << "200000 zeros after the point";
+    EXPECT_EQ(textToReal("1" + std::string(200000, '0') + "e-200000"), 1) << "200000 zeros before the point";
+    // A view that ends inside a double-byte character: the lead byte passes through alone, and the
+    // byte after the view, though it would make a full-width ５ with it, is never read.
+    const std::string fiveAndFullWidthFive = "5\xA3\xB5";
+    EXPECT_EQ(textToReal(std::string_view(fiveAndFullWidthFive).substr(0, 2)), 5) << "view ends at a lead byte";
 }
 
 TEST(RealToFixedText, RoundsHalfAwayFromZeroAndPrintsAsWindowsDoes) {
@@ -93,6 +109,8 @@ TEST(RealToFixedText, RoundsHalfAwayFromZeroAndPrintsAsWindowsDoes) {
         {123456789012.345, "123456789012.40"},
         {1234567890123.45, "1234567890123.00"},
         {1e13, "1e+013.00"},
+        {1e99, "1e+099.00"},
+        {-1e100, "-1e+100.00"},
         {-2.5e15, "-2.5e+015"},  // the characters after the point already count two or more,
         {1.23456789012345e20, "1.234567890123e+020"},
         {kInf, "--"},
@@ -127,7 +145,16 @@ TEST(RealToFixedText, OtherPlacesAndTheEdgeOfThirteenDigits) {
         {999999999.99994, 4, "999999999.9999"},
         {999999999.99996, 4, "1000000000.0000"},
         {0.000004, 5, "0.00000"},
+        {-0.000004, 5, "0.00000"},     // a negative value that rounds to zero loses its sign
         {0.00001, 5, "1e-005.00000"},  // beyond four places "%.13g" turns to the exponent form
+        {-0.000000123, 7, "-1e-007.0000000"},
+        {0.05, 1, "0.1"},
+        {-0.05, 1, "-0.1"},
+        {-0.04, 1, "0.0"},
+        {1.0005, 3, "1.001"},  // 1000.4999999999999 in doubles, carried over the half by the nudge
+        {0.005, 3, "0.005"},
+        {-2.5, 3, "-2.500"},
+        {2.5, -1, "3."},  // negative places count as none
     };
     for (const auto& c : cases) {
         EXPECT_EQ(realToFixedText(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
@@ -143,6 +170,9 @@ TEST(FormatG13, MatchesTheWindowsCLibrary) {
         {1e-4, "0.0001"},     {1e-5, "1e-005"},   {1e100, "1e+100"},     {1e300, "1e+300"},
         {0.1 + 0.2, "0.3"},   {1.0 / 3, "0.3333333333333"},             {9999999999999.5, "1e+013"},
         {123.456, "123.456"}, {-1.5e-7, "-1.5e-007"},                    {kInf, "--"},
+        // The exponent has at least three digits, whether it has one, two or three of its own.
+        {1e-9, "1e-009"},     {1e-10, "1e-010"},  {1.5e-99, "1.5e-099"}, {1e99, "1e+099"},
+        {-1e-100, "-1e-100"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(quote::formatG13(c.value), c.expected) << "value: " << c.value;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "ticker/numeric_box.h"
-#include "ticker/timer_period.h"
 
 namespace {
 
@@ -24,6 +23,9 @@ TEST(NumericBox, TidiesTheTextWhenTheFocusLeaves) {
         {"1-2", "1"},      {"-3.", "-3"},     {"1.2.3", "1.2"},    {"12345678901234", "1.234567890123e+013"},
         {"-0", nullptr},   {"1e999", nullptr}, {"\xCF\xC2 \xCF\xDE" /* 下 限 */, ""},
         {"\xA3\xB1\xA3\xB2" /* pasted full-width １２: read as atof reads it, not narrowed */, ""},
+        // The printed form has an exponent of at least three digits, and a second focus loss keeps it.
+        {"1e-9", "1e-009"},  {"1e-009", nullptr}, {"0.00001", "1e-005"}, {"-2.5e-12", "-2.5e-012"},
+        {"1e99", "1e+099"},  {"1e+099", nullptr}, {"1E+100", "1e+100"}, {"1e+100", nullptr},
     };
     for (const auto& c : cases) {
         const auto tidy = ticker::numericBoxTextOnFocusLoss(c.typed);
@@ -32,28 +34,6 @@ TEST(NumericBox, TidiesTheTextWhenTheFocusLeaves) {
         } else {
             EXPECT_EQ(tidy.value_or("<unchanged>"), c.expected) << "typed \"" << c.typed << "\"";
         }
-    }
-}
-
-TEST(TimerPeriod, RestartsOnlyOnAChangeAndTreatsNegativeAsZero) {
-    ticker::TimerPeriod timer;
-    struct Step {
-        int requested;
-        bool stop;
-        int startWith;
-    } steps[] = {
-        {0, false, 0},        // already stopped
-        {3000, true, 3000},   // starts
-        {3000, false, 0},     // the same value: the count goes on
-        {1000, true, 1000},   // another value restarts
-        {-5, true, 0},        // negative stops
-        {0, false, 0},        // and counts as 0
-        {3000, true, 3000},
-    };
-    for (const auto& s : steps) {
-        const auto change = timer.set(s.requested);
-        EXPECT_EQ(change.stop, s.stop) << "set(" << s.requested << ")";
-        EXPECT_EQ(change.startWith, s.startWith) << "set(" << s.requested << ")";
     }
 }
 
