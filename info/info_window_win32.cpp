@@ -10,7 +10,9 @@ namespace info {
 namespace {
 
 namespace program = platform::program;
-using platform::messages::kPassActivation;
+// Posted to a window that was activated while a modal window is open, to activate that one instead;
+// posted rather than done at once, so that the activation under way finishes first.
+constexpr UINT kPassActivation = platform::messages::kInfoFirst + 1;
 
 const platform::WindowClass kInfoClass{L"InfoWindow", 0, IDC_ARROW};
 

@@ -24,6 +24,8 @@ constexpr COLORREF kKeyColour = RGB(255, 23, 100);
 constexpr int kTickerWidth = 116;
 constexpr int kTickerHeight = 70;
 constexpr UINT_PTR kRefreshTimerId = 1;
+// Posted by the window to itself once a right-button press has been handled.
+constexpr UINT kRightButtonPressed = platform::messages::kTickerFirst + 1;
 constexpr int kFirstControlId = 1001;
 
 enum class Kind { TransLabel, EditBox, Button, CheckBox };
@@ -182,7 +184,7 @@ LRESULT TickerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
             return onDoubleClick();
         case WM_RBUTTONDOWN:
             return onRightButtonDown();
-        case platform::messages::kRightButtonPressed:
+        case kRightButtonPressed:
             return onRightButtonPressed();
         case WM_TIMER:
             return onTimer(wp);
@@ -352,7 +354,7 @@ LRESULT TickerWindow::onDoubleClick() {
 // press. Raising it a message later changes nothing a user sees on Windows, so it is done the same
 // way there.
 LRESULT TickerWindow::onRightButtonDown() {
-    PostMessageW(hwnd(), platform::messages::kRightButtonPressed, 0, 0);
+    PostMessageW(hwnd(), kRightButtonPressed, 0, 0);
     return 0;
 }
 
