@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "platform/program_win32.h"
-#include "sound/builtin_clips_win32.h"
 #include "sound/clip_check.h"
 
 namespace sound {
@@ -357,18 +356,6 @@ void stopAllClips(bool wait) {
 
 std::size_t activeClipPlaybacks() {
     return Player::instance().activeCount();
-}
-
-void Win32ClipSounder::playLowLimit() {
-    playClip(lowLimitClip(), ClipBytes::InPlace);
-}
-
-void Win32ClipSounder::playHighLimit() {
-    playClip(highLimitClip(), ClipBytes::InPlace);
-}
-
-void Win32ClipSounder::stopAll() {
-    stopAllClips(false);
 }
 
 void installClipPlayerEndHook() {

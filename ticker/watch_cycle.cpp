@@ -65,7 +65,18 @@ void WatchCycle::onTick() {
         view_.setText(Control::PriceLabel, quote->priceText);
         if (!flashPrice(quote->priceColour)) return;
     }
-    alarm_.run(quote->price);
+    runAlarm(quote->price);
+}
+
+// The alarm reads the check box and both limits only now, after the flash: the user may have
+// changed them while it ran.
+void WatchCycle::runAlarm(double price) {
+    AlarmInputs inputs{};
+    inputs.alarmOn = view_.isChecked(Control::AlarmCheck);
+    inputs.lowerLimit = view_.text(Control::LowerBox);
+    inputs.upperLimit = view_.text(Control::UpperBox);
+    inputs.price = price;
+    alarm_.run(inputs);
 }
 
 // Grey numbers are old numbers: a user must never take the last price for a live one.
