@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "info/gradient.h"
-#include "platform/gdi_handles_win32.h"
 #include "platform/gui_font_win32.h"
+#include "platform/handles_win32.h"
 #include "platform/messages_win32.h"
 
 namespace info {
@@ -60,7 +60,8 @@ private:
     LRESULT onLeftButtonDown();
 
     void makeFont();
-    void paint(HDC dc);
+    // Covers every pixel, so nothing erases first.
+    void paint(HDC dc) override;
     void paintTransLabel(HDC dc);
     void paintLabel(HDC dc);
     void paintGroupBox(HDC dc);
@@ -71,8 +72,8 @@ private:
     std::wstring text_;
     platform::FontHandle ownFont_;
     platform::GuiFont guiFont_;
-    HFONT font_;
-    HCURSOR pointer_;
+    HFONT font_;       // borrowed from ownFont_ or guiFont_
+    HCURSOR pointer_;  // a shared system cursor, never destroyed; nullptr for the class's own
 };
 
 Control::Control(const ControlSettings& settings)
@@ -122,13 +123,6 @@ LRESULT Control::handle(UINT msg, WPARAM wp, LPARAM lp) {
             return onCreate();
         case platform::messages::kDpiChanged:
             return onDpiChanged();
-        case WM_PAINT:
-            return paintWith([this](HDC dc) { paint(dc); });
-        case WM_PRINTCLIENT:
-            paint(reinterpret_cast<HDC>(wp));
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;  // painting covers every pixel
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(font_);
         case WM_SETCURSOR:
@@ -164,7 +158,7 @@ LRESULT Control::onLeftButtonDown() {
 }
 
 void Control::paint(HDC dc) {
-    const int saved = SaveDC(dc);
+    const platform::SavedDC saved(dc);
     SelectObject(dc, font_);
     switch (settings_.kind) {
         case ControlKind::TransLabel:
@@ -177,7 +171,6 @@ void Control::paint(HDC dc) {
             paintGroupBox(dc);
             break;
     }
-    RestoreDC(dc, saved);
 }
 
 void Control::paintTransLabel(HDC dc) {
@@ -194,10 +187,11 @@ void Control::paintBeneath(HDC dc) {
     HWND parent = GetParent(hwnd());
     const POINT origin = originInParent(hwnd());
 
-    int saved = SaveDC(dc);
-    SetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
-    SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
-    RestoreDC(dc, saved);
+    {
+        const platform::SavedDC saved(dc);
+        SetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
+        SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    }
 
     RECT mine;
     GetWindowRect(hwnd(), &mine);
@@ -211,12 +205,11 @@ void Control::paintBeneath(HDC dc) {
         const POINT theirs = originInParent(*it);
         RECT size;
         GetWindowRect(*it, &size);
-        saved = SaveDC(dc);
+        const platform::SavedDC saved(dc);
         SetViewportOrgEx(dc, theirs.x - origin.x, theirs.y - origin.y, nullptr);
         IntersectClipRect(dc, 0, 0, size.right - size.left, size.bottom - size.top);
         SendMessageW(*it, WM_PRINT, reinterpret_cast<WPARAM>(dc),
                      PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
-        RestoreDC(dc, saved);
     }
 }
 

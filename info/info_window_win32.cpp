@@ -149,13 +149,6 @@ LRESULT InfoWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_CREATE:
             return onCreate();
-        case WM_PAINT:
-            return paintWith([this](HDC dc) { paint(dc); });
-        case WM_PRINTCLIENT:
-            paint(reinterpret_cast<HDC>(wp));
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;  // painting covers every pixel
         case WM_ACTIVATE:
             return onActivate(wp, lp);
         case kPassActivation:

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "info/controls_win32.h"
-#include "platform/gdi_handles_win32.h"
+#include "platform/handles_win32.h"
 #include "platform/window_win32.h"
 
 namespace info {
@@ -57,7 +57,8 @@ private:
     LRESULT onDestroy();
     LRESULT onDpiChanged(const RECT& suggested);
 
-    void paint(HDC dc);
+    // The button-face colour over every pixel, so nothing erases first.
+    void paint(HDC dc) override;
     bool createControls();
     void placeControls();
     void setIcons();
@@ -66,8 +67,8 @@ private:
 
     WindowSettings settings_;
     bool modalLoopRunning_ = false;
-    std::vector<std::pair<std::wstring, HWND>> controls_;
-    std::vector<std::pair<HWND, bool>> disabledWindows_;  // and whether each was enabled before
+    std::vector<std::pair<std::wstring, HWND>> controls_;  // children: they go with the window
+    std::vector<std::pair<HWND, bool>> disabledWindows_;   // not owned; and whether each was enabled before
     platform::IconHandle bigIcon_;
     platform::IconHandle smallIcon_;
 };
