@@ -22,9 +22,9 @@ constexpr int kCaptionIndent = 7;
 
 // The arrow is the controls' own pointer, unless a control has one of its own.
 const platform::WindowClass& windowClassOf(ControlKind kind) {
-    static const platform::WindowClass transLabel{kTransLabelClass, 0, IDC_ARROW};
-    static const platform::WindowClass label{kLabelClass, 0, IDC_ARROW};
-    static const platform::WindowClass groupBox{kGroupBoxClass, 0, IDC_ARROW};
+    static const platform::WindowClass transLabel{.name = kTransLabelClass};
+    static const platform::WindowClass label{.name = kLabelClass};
+    static const platform::WindowClass groupBox{.name = kGroupBoxClass};
     switch (kind) {
         case ControlKind::Label:
             return label;
@@ -89,8 +89,9 @@ HWND Control::create(const ControlSettings& settings, Place place, HWND parent, 
     // The system's dialog frame is the raised border of a label.
     const DWORD exStyle = settings.kind == ControlKind::Label ? WS_EX_DLGMODALFRAME : 0;
     const wchar_t* text = settings.text ? settings.text : L"";
-    HWND hwnd = createOwned(std::unique_ptr<Window>(new Control(settings)), windowClassOf(settings.kind),
-                            {exStyle, text, style, place, parent, id});
+    HWND hwnd = createOwned(
+        std::unique_ptr<Window>(new Control(settings)), windowClassOf(settings.kind),
+        {.exStyle = exStyle, .title = text, .style = style, .place = place, .parent = parent, .id = id});
     if (!hwnd) return nullptr;
     SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     InvalidateRect(hwnd, nullptr, FALSE);

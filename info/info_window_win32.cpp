@@ -14,7 +14,7 @@ namespace program = platform::program;
 // posted rather than done at once, so that the activation under way finishes first.
 constexpr UINT kPassActivation = platform::messages::kInfoFirst + 1;
 
-const platform::WindowClass kInfoClass{L"InfoWindow", 0, IDC_ARROW};
+const platform::WindowClass kInfoClass{.name = L"InfoWindow"};
 
 // Control ids start here, in the order of the window's table.
 constexpr int kFirstControlId = 1000;
@@ -44,7 +44,10 @@ HWND InfoWindow::create(const WindowSettings& settings) {
     // and the help window, which has a button, has no owner.
     HWND owner = settings.modal ? program::ownerWindow() : nullptr;
     HWND hwnd = createOwned(std::move(window), kInfoClass,
-                            {0, settings.title, kStyle, {place.x, place.y, width, height}, owner, 0});
+                            {.title = settings.title,
+                             .style = kStyle,
+                             .place = {place.x, place.y, width, height},
+                             .parent = owner});
     if (hwnd) program::windowOpened(hwnd);
     return hwnd;
 }
@@ -95,9 +98,9 @@ HWND InfoWindow::currentModal() {
     return nullptr;
 }
 
-HWND InfoWindow::control(std::wstring_view name) const {
-    for (const auto& [controlName, hwnd] : controls_) {
-        if (controlName == name) return hwnd;
+HWND InfoWindow::control(ControlRole role) const {
+    for (const auto& [controlRole, hwnd] : controls_) {
+        if (controlRole == role) return hwnd;
     }
     return nullptr;
 }
@@ -105,10 +108,10 @@ HWND InfoWindow::control(std::wstring_view name) const {
 bool InfoWindow::createControls() {
     int id = kFirstControlId;
     for (const ControlSettings& settings : settings_.controls) {
-        HWND parent = settings.parent ? control(settings.parent) : hwnd();
+        HWND parent = settings.parent ? control(*settings.parent) : hwnd();
         HWND child = parent ? createControl(settings, scaled(settings.place), parent, id++) : nullptr;
         if (!child) return false;
-        controls_.emplace_back(settings.name, child);
+        controls_.emplace_back(settings.role, child);
     }
     return true;
 }

@@ -194,6 +194,12 @@ LRESULT Window::onEraseBackground(HDC dc) {
     return 1;
 }
 
+std::wstring windowText(HWND window) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
 bool ControlBehaviour::attach(HWND control, std::unique_ptr<ControlBehaviour> behaviour) {
     // A second subclassing would chain the procedure to itself, with one object for both.
     if (!control || !behaviour || of(control)) return false;

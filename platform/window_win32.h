@@ -21,14 +21,15 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace platform {
 
 // Each class is registered once, when its first window is created.
 struct WindowClass {
     const wchar_t* name;
-    UINT style;
-    LPCWSTR cursor;  // a system cursor
+    UINT style = 0;
+    LPCWSTR cursor = IDC_ARROW;  // a system cursor
 };
 
 // Left, top, width and height in pixels: of the screen for a top-level window, of the parent's
@@ -38,12 +39,12 @@ struct Place {
 };
 
 struct Creation {
-    DWORD exStyle;
-    const wchar_t* title;
-    DWORD style;
-    Place place;  // as the window is to be made, already scaled
-    HWND parent;  // the parent of a child, the owner of a top-level window
-    int id;       // a child's control id
+    DWORD exStyle = 0;
+    const wchar_t* title = L"";
+    DWORD style = 0;
+    Place place{};          // as the window is to be made, already scaled
+    HWND parent = nullptr;  // the parent of a child, the owner of a top-level window
+    int id = 0;             // a child's control id
 };
 
 class Window {
@@ -148,5 +149,8 @@ private:
     HWND hwnd_ = nullptr;  // the control, which owns this behaviour
     WNDPROC original_ = nullptr;
 };
+
+// The text of a window or control, whole, however long.
+std::wstring windowText(HWND window);
 
 }  // namespace platform

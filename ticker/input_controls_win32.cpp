@@ -9,12 +9,6 @@
 namespace ticker {
 namespace {
 
-std::wstring windowText(HWND window) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 bool isColourMessage(UINT msg) {
     return msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN;
 }
@@ -65,7 +59,7 @@ LRESULT NumericBox::onChar(WPARAM wp, LPARAM lp) {
 
 LRESULT NumericBox::onKillFocus(WPARAM wp, LPARAM lp) {
     const LRESULT result = original(WM_KILLFOCUS, wp, lp);
-    const auto tidy = numericBoxTextOnFocusLoss(platform::wideToGbk(windowText(hwnd())));
+    const auto tidy = numericBoxTextOnFocusLoss(platform::wideToGbk(platform::windowText(hwnd())));
     if (!tidy) return result;
     DWORD selectionStart = 0;
     SendMessageW(hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart), 0);

@@ -18,7 +18,7 @@ namespace {
 
 namespace program = platform::program;
 
-const platform::WindowClass kTickerClass{L"TickerWindow", CS_DBLCLKS, IDC_SIZEALL};
+const platform::WindowClass kTickerClass{.name = L"TickerWindow", .style = CS_DBLCLKS, .cursor = IDC_SIZEALL};
 // Every pixel of exactly this colour lets the desktop through.
 constexpr COLORREF kKeyColour = RGB(255, 23, 100);
 constexpr int kTickerWidth = 116;
@@ -133,12 +133,6 @@ const wchar_t* promptText(Prompt prompt) {
     return L"";
 }
 
-std::wstring windowText(HWND window) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 }  // namespace
 
 TickerWindow::~TickerWindow() {
@@ -160,7 +154,8 @@ bool TickerWindow::open() {
     // Centred on the full primary screen, not the work area.
     const platform::Place place{(GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height};
-    if (!create(kTickerClass, {0, L"", WS_POPUP, place, program::ownerWindow(), 0})) return false;
+    if (!create(kTickerClass, {.style = WS_POPUP, .place = place, .parent = program::ownerWindow()}))
+        return false;
     program::windowOpened(hwnd());
     program::keepOnTop(hwnd());
     SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -235,12 +230,13 @@ bool TickerWindow::createControls() {
 HWND TickerWindow::createControl(size_t i, HWND below) {
     const ControlRow& row = kControls[i];
     const platform::Creation creation{
-        row.kind == Kind::TransLabel ? static_cast<DWORD>(WS_EX_TRANSPARENT) : 0,
-        row.text,
-        styleOf(row),
-        scaled(row.place),
-        hwnd(),
-        kFirstControlId + static_cast<int>(i)};
+        .exStyle = row.kind == Kind::TransLabel ? static_cast<DWORD>(WS_EX_TRANSPARENT) : 0,
+        .title = row.text,
+        .style = styleOf(row),
+        .place = scaled(row.place),
+        .parent = hwnd(),
+        .id = kFirstControlId + static_cast<int>(i),
+    };
     if (row.kind == Kind::TransLabel) {
         HWND label = TransLabel::create(creation, fontOf(i), row.textColour);
         if (label) SetWindowPos(label, below, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -308,10 +304,9 @@ void TickerWindow::giveBehaviour(size_t i, HWND control) {
 void TickerWindow::makeBackgroundSeeThrough() {
     background_ = platform::makeSolidBrush(kKeyColour);
     InvalidateRect(hwnd(), nullptr, TRUE);
-    LOGBRUSH readBack{};
-    GetObjectW(background_.get(), sizeof readBack, &readBack);
-    SetWindowLongA(hwnd(), GWL_EXSTYLE, GetWindowLongA(hwnd(), GWL_EXSTYLE) | WS_EX_LAYERED);
-    SetLayeredWindowAttributes(hwnd(), readBack.lbColor, 200, LWA_COLORKEY);
+    SetWindowLongW(hwnd(), GWL_EXSTYLE, GetWindowLongW(hwnd(), GWL_EXSTYLE) | WS_EX_LAYERED);
+    // Without LWA_ALPHA the alpha is not used: every pixel but the key colour's stays opaque.
+    SetLayeredWindowAttributes(hwnd(), kKeyColour, 255, LWA_COLORKEY);
 }
 
 // The system's colour until the key colour is set.
@@ -442,7 +437,7 @@ LRESULT TickerWindow::onNcDestroy() {
 
 std::string TickerWindow::text(Control c) const {
     HWND h = control(c);
-    return h ? platform::wideToGbk(windowText(h)) : std::string();
+    return h ? platform::wideToGbk(platform::windowText(h)) : std::string();
 }
 
 void TickerWindow::setText(Control c, const std::string& gbk) {

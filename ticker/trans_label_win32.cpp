@@ -8,7 +8,7 @@
 namespace ticker {
 namespace {
 
-const platform::WindowClass kLabelClass{L"TickerTransLabel", 0, IDC_ARROW};
+const platform::WindowClass kLabelClass{.name = L"TickerTransLabel"};
 
 bool isTransLabel(HWND window) {
     return TransLabel::of(window) != nullptr;
