@@ -16,7 +16,7 @@ add_executable(ticker_and_info_at_144_dpi_test ${CMAKE_CURRENT_LIST_DIR}/ticker_
 target_link_libraries(ticker_and_info_at_144_dpi_test PRIVATE ticker_lib info_lib test_support GTest::gtest_main)
 target_compile_options(ticker_and_info_at_144_dpi_test PRIVATE -Wall -Wextra)
 add_test(NAME ticker_and_info_at_144_dpi_under_wine
-         COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_at_dpi.sh 144 $<TARGET_FILE:ticker_and_info_at_144_dpi_test>)
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/support/run_at_dpi.sh 144 $<TARGET_FILE:ticker_and_info_at_144_dpi_test>)
 set_tests_properties(ticker_and_info_at_144_dpi_under_wine PROPERTIES
   FIXTURES_REQUIRED "wine_session;session_dpi"
   RUN_SERIAL TRUE
