@@ -51,8 +51,13 @@ private:
         return defaultHandling(msg, wp, lp);
     }
 
-    // Posted rather than done at once, so that the activation under way has finished first.
+    // Posted rather than done at once, so that the activation under way has finished first. A
+    // topmost window that has come forward stands above the ticker on Windows too, and keeps that
+    // place: the 提示 box of a refused Start, which runs its own message loop and so handles a notice
+    // still queued when it opened, or another program's always-on-top window.
     LRESULT onForegroundChanged() {
+        const HWND foreground = GetForegroundWindow();
+        if (foreground && (GetWindowLongW(foreground, GWL_EXSTYLE) & WS_EX_TOPMOST)) return 0;
         for (HWND window : state().onTop) reenterTopBand(window);
         return 0;
     }

@@ -4,14 +4,15 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <string>
 
 #include "platform/program_win32.h"
 #include "platform/wine_win32.h"
+#include "quote/async_request_win32.h"
 #include "quote/quote_record.h"
 #include "quote/redirect_location.h"
-#include "quote/request_threads_win32.h"
 
 namespace quote {
 namespace {
@@ -22,12 +23,17 @@ constexpr char kReferrer[] = "https://finance.sina.com.cn/";
 constexpr DWORD kRequestFlags =
     INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT;
 
+// The caller is the window thread, so this bounds how long the ticker can freeze, with a little
+// to spare for the calls that do not wait; a reply later than the refresh period would be stale.
+constexpr DWORD kRequestLimitMs = 2400;
 constexpr DWORD kConnectLimitMs = 1000;
 // Redirects are followed here rather than by WinINet, whose Wine version follows a redirect loop
 // forever; each one is a new request under the same deadline.
 constexpr int kMaxRedirects = 10;
 // A quote is a few hundred bytes; anything much longer is not one.
 constexpr size_t kBodyLimit = 64 * 1024;
+// Named here, as older mingw-w64 headers lack HTTP_STATUS_PERMANENT_REDIRECT.
+constexpr DWORD kStatusPermanentRedirect = 308;
 
 // Where one request goes.
 struct Destination {
@@ -47,48 +53,28 @@ Destination quoteDestination(const std::string& code) {
     return {kHost, INTERNET_DEFAULT_HTTP_PORT, false, "/list=" + code.substr(0, code.find_first_of("#\r\n"))};
 }
 
-// A timeout of 0 would mean no limit at all, so the smallest one asked for is 1 ms.
+// A timeout of 0 would mean no limit at all, so the smallest one asked for is 1 ms. The deadline
+// ends the caller's wait in any case; these make the system give up a stalled request by itself.
 void setTimeout(HINTERNET handle, DWORD option, DWORD milliseconds) {
     DWORD value = std::max<DWORD>(milliseconds, 1);
     InternetSetOptionA(handle, option, &value, sizeof value);
-}
-
-// The wait for the answer starts once the request is out, and gets whatever time connecting left.
-void CALLBACK onRequestStatus(HINTERNET request, DWORD_PTR context, DWORD status, LPVOID, DWORD) {
-    if (status != INTERNET_STATUS_REQUEST_SENT) return;
-    const auto* deadline = reinterpret_cast<const Deadline*>(context);
-    setTimeout(request, INTERNET_OPTION_RECEIVE_TIMEOUT, deadline->remainingMs());
 }
 
 void limitWaits(HINTERNET request, const Deadline& deadline) {
     setTimeout(request, INTERNET_OPTION_CONNECT_TIMEOUT, std::min(kConnectLimitMs, deadline.remainingMs()));
     setTimeout(request, INTERNET_OPTION_SEND_TIMEOUT, deadline.remainingMs());
     setTimeout(request, INTERNET_OPTION_RECEIVE_TIMEOUT, deadline.remainingMs());
-    InternetSetStatusCallbackA(request, onRequestStatus);
 }
 
-// Sends one request of the chain; its handles stay in the exchange. The deadline goes along as
-// the request's context, for the status callback.
-HINTERNET sendRequest(HINTERNET session, const Destination& to, const Deadline& deadline,
-                      Exchange& exchange) {
-    if (deadline.remainingMs() == 0) return nullptr;
-    const HINTERNET connection = exchange.openConnection([&] {
-        return InternetConnectA(session, to.host.c_str(), to.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0,
-                                0);
-    });
-    if (!connection) return nullptr;
-    const HINTERNET request = exchange.openRequest([&] {
-        const char* acceptTypes[] = {"*/*", nullptr};
-        return HttpOpenRequestA(connection, "GET", to.path.c_str(), "HTTP/1.0", kReferrer, acceptTypes,
-                                kRequestFlags | (to.secure ? INTERNET_FLAG_SECURE : 0),
-                                reinterpret_cast<DWORD_PTR>(&deadline));
-    });
-    if (!request) return nullptr;
-    if (!exchange.quick([&] { return limitWaits(request, deadline), true; })) return nullptr;
-    if (!exchange.blocking([&] { return HttpSendRequestA(request, nullptr, 0, nullptr, 0) != FALSE; })) {
-        return nullptr;
+// Sends one request of the chain and waits for the head of its answer.
+bool sendRequest(AsyncRequest& request, const Destination& to, const Deadline& deadline) {
+    if (deadline.remainingMs() == 0) return false;
+    if (!request.open(to.host, to.port, to.path, kRequestFlags | (to.secure ? INTERNET_FLAG_SECURE : 0),
+                      kReferrer)) {
+        return false;
     }
-    return request;
+    limitWaits(request.handle(), deadline);
+    return request.send();
 }
 
 // A header's value as it arrived. Wine's HttpQueryInfoA cuts a value to fit the buffer and
@@ -99,18 +85,12 @@ struct HeaderValue {
     std::string text;
 };
 
-HeaderValue responseHeader(Exchange& exchange, HINTERNET request, DWORD info) {
+HeaderValue responseHeader(HINTERNET request, DWORD info) {
     HeaderValue value;
     char buffer[2 * INTERNET_MAX_URL_LENGTH];
     DWORD size = sizeof buffer;
-    DWORD error = ERROR_SUCCESS;
-    const bool read = exchange.quick([&] {
-        if (HttpQueryInfoA(request, info, buffer, &size, nullptr)) return true;
-        error = GetLastError();
-        return false;
-    });
-    if (!read) {
-        value.present = error != ERROR_HTTP_HEADER_NOT_FOUND;
+    if (!HttpQueryInfoA(request, info, buffer, &size, nullptr)) {
+        value.present = GetLastError() != ERROR_HTTP_HEADER_NOT_FOUND;
         return value;
     }
     value.present = true;
@@ -119,15 +99,14 @@ HeaderValue responseHeader(Exchange& exchange, HINTERNET request, DWORD info) {
     return value;
 }
 
-bool isRedirect(Exchange& exchange, HINTERNET request) {
+bool isRedirect(HINTERNET request) {
     DWORD status = 0;
     DWORD size = sizeof status;
-    const bool read = exchange.quick([&] {
-        return HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
-                              nullptr) != FALSE;
-    });
-    return read && (status == HTTP_STATUS_MOVED || status == HTTP_STATUS_REDIRECT ||
-                    status == HTTP_STATUS_REDIRECT_METHOD || status == HTTP_STATUS_REDIRECT_KEEP_VERB);
+    if (!HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr))
+        return false;
+    return status == HTTP_STATUS_MOVED || status == HTTP_STATUS_REDIRECT ||
+           status == HTTP_STATUS_REDIRECT_METHOD || status == HTTP_STATUS_REDIRECT_KEEP_VERB ||
+           status == kStatusPermanentRedirect;
 }
 
 std::optional<Destination> destinationOf(const std::string& url) {
@@ -176,9 +155,9 @@ struct NextStep {
     Destination to;
 };
 
-NextStep nextStep(HINTERNET session, Exchange& exchange, HINTERNET request, const Destination& from) {
-    if (!isRedirect(exchange, request)) return {};
-    const HeaderValue location = responseHeader(exchange, request, HTTP_QUERY_LOCATION);
+NextStep nextStep(HINTERNET session, HINTERNET request, const Destination& from) {
+    if (!isRedirect(request)) return {};
+    const HeaderValue location = responseHeader(request, HTTP_QUERY_LOCATION);
     if (!location.present) return {};
     if (!location.whole) return {NextStep::GiveUp, {}};
     // Wine's InternetCombineUrlA has answered a long relative Location with the root of the base
@@ -196,91 +175,91 @@ NextStep nextStep(HINTERNET session, Exchange& exchange, HINTERNET request, cons
     return {NextStep::Follow, *to};
 }
 
-// The declared length bounds the read: under Wine, InternetQueryDataAvailable and InternetReadFile
-// also hand out bytes that arrived past it. No declared length means up to the connection's end;
-// one that is not a number makes the body unreadable.
-std::optional<size_t> bodyLimit(Exchange& exchange, HINTERNET request) {
-    const HeaderValue length = responseHeader(exchange, request, HTTP_QUERY_CONTENT_LENGTH);
-    if (!length.present) return kBodyLimit;
+// How far the body is read. The declared length bounds the read: under Wine,
+// InternetQueryDataAvailable and InternetReadFile also hand out bytes that arrived past it. No
+// declared length means up to the connection's end; one that is not a number makes the body
+// unreadable.
+struct BodyExtent {
+    size_t limit = kBodyLimit;
+    bool endsAtLimit = false;
+};
+
+std::optional<BodyExtent> bodyExtent(HINTERNET request) {
+    const HeaderValue length = responseHeader(request, HTTP_QUERY_CONTENT_LENGTH);
+    if (!length.present) return BodyExtent{};
     if (!length.whole || length.text.empty()) return std::nullopt;
     size_t declared = 0;
     for (const char c : length.text) {
         if (c < '0' || c > '9') return std::nullopt;
-        declared = std::min(declared * 10 + static_cast<size_t>(c - '0'), kBodyLimit);
+        declared = std::min(declared * 10 + static_cast<size_t>(c - '0'), kBodyLimit + 1);
     }
-    return declared;
+    return BodyExtent{std::min(declared, kBodyLimit), declared <= kBodyLimit};
 }
 
-// Reads no more than has arrived, so that a body that trickles in cannot hold the thread past
-// the deadline; a read error keeps what was read before it.
-std::string readBody(Exchange& exchange, HINTERNET request, const Deadline& deadline, size_t limit) {
+// Reads no more than has arrived, so that a body that trickles in cannot hold the caller past the
+// deadline; a read error keeps what was read before it.
+std::string readBody(AsyncRequest& request, const Deadline& deadline, BodyExtent extent) {
     std::string body;
-    char buffer[4096];
-    while (body.size() < limit) {
+    while (body.size() < extent.limit) {
         const DWORD remaining = deadline.remainingMs();
-        if (remaining == 0) break;
-        if (!exchange.quick(
-                [&] { return setTimeout(request, INTERNET_OPTION_RECEIVE_TIMEOUT, remaining), true; }))
-            break;
-        DWORD available = 0;
-        if (!exchange.blocking(
-                [&] { return InternetQueryDataAvailable(request, &available, 0, 0) != FALSE; }) ||
-            available == 0) {
+        if (remaining == 0 || !request.handle()) break;
+        setTimeout(request.handle(), INTERNET_OPTION_RECEIVE_TIMEOUT, remaining);
+        const auto available = request.available();
+        if (!available) break;
+        if (*available == 0) {
+            request.bodyEnded();
             break;
         }
-        const DWORD wanted =
-            static_cast<DWORD>(std::min<size_t>({available, sizeof buffer, limit - body.size()}));
-        DWORD read = 0;
-        if (!exchange.blocking([&] { return InternetReadFile(request, buffer, wanted, &read) != FALSE; }) ||
-            read == 0) {
-            break;
-        }
-        body.append(buffer, read);
+        const DWORD wanted = static_cast<DWORD>(std::min<size_t>(*available, extent.limit - body.size()));
+        if (!request.readInto(body, wanted)) break;
     }
+    if (extent.endsAtLimit && body.size() == extent.limit) request.bodyEnded();
     return body;
 }
 
-// One request from its first destination to its final answer; every handle it opened is in the
-// exchange, or closed.
-std::string fetchFrom(HINTERNET session, Destination destination, const Deadline& deadline,
-                      Exchange& exchange) {
+// One request from its first destination to its final answer; each request of the chain closes
+// before the next one opens.
+std::string fetchFrom(HINTERNET session, Destination destination, const Deadline& deadline) {
     for (int redirects = 0; redirects <= kMaxRedirects; ++redirects) {
-        const HINTERNET request = sendRequest(session, destination, deadline, exchange);
-        if (!request) return {};
-        const NextStep next = nextStep(session, exchange, request, destination);
+        AsyncRequest request(session, deadline);
+        if (!sendRequest(request, destination, deadline)) return {};
+        const NextStep next = nextStep(session, request.handle(), destination);
         if (next.action == NextStep::GiveUp) return {};
         if (next.action == NextStep::Final) {
-            const auto limit = bodyLimit(exchange, request);
-            return limit ? std::string(replyTextOf(readBody(exchange, request, deadline, *limit)))
-                         : std::string();
+            const auto extent = bodyExtent(request.handle());
+            return extent ? std::string(replyTextOf(readBody(request, deadline, *extent))) : std::string();
         }
-        exchange.close();
         destination = next.to;
     }
     return {};
 }
 
-std::string fetchOnRequestThread(Destination destination) {
-    return runOnRequestThread([destination = std::move(destination)](
-                                  HINTERNET session, const Deadline& deadline, Exchange& exchange) {
-        return fetchFrom(session, destination, deadline, exchange);
-    });
+// A refresh that cannot start fails at once; one that fails later keeps the bytes it read.
+std::string fetch(const Destination& destination) {
+    const Deadline deadline(kRequestLimitMs);
+    const HINTERNET session = sessionForNewRequest();
+    if (!session) return {};
+    try {
+        return fetchFrom(session, destination, deadline);
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 }  // namespace
 
 std::string fetchQuoteText(const std::string& code) {
-    return fetchOnRequestThread(quoteDestination(code));
+    return fetch(quoteDestination(code));
 }
 
 // For the tests only, which declare it themselves (tests/win32/support/quote_fetch_url.h).
 std::string fetchUrlText(const std::string& url) {
     const auto destination = destinationOf(url);
-    return destination ? fetchOnRequestThread(*destination) : std::string();
+    return destination ? fetch(*destination) : std::string();
 }
 
 void endQuoteRequests() {
-    endRequestThreads();
+    endAsyncRequests();
 }
 
 void installQuoteFetchEndHook() {

@@ -11,8 +11,8 @@ namespace quote {
 // at most about 2.5 seconds; a request still running then is cancelled.
 std::string fetchQuoteText(const std::string& code);
 
-// Cancels the requests under way and lets the request threads end; later requests fail at once.
-// Waits at most a fraction of a second: a thread the system keeps busy is left to the process end.
+// Later requests fail at once, and the program's internet session closes; requests the system still
+// holds after they were given up are left to the process's end. Waits for nothing.
 void endQuoteRequests();
 
 // Makes endQuoteRequests one of the program's end hooks.

@@ -3,6 +3,8 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "platform/dpi_win32.h"
@@ -10,6 +12,7 @@
 #include "platform/gbk_text_win32.h"
 #include "platform/messages_win32.h"
 #include "platform/program_win32.h"
+#include "platform/wine_win32.h"
 #include "ticker/input_controls_win32.h"
 #include "ticker/trans_label_win32.h"
 
@@ -132,6 +135,36 @@ const wchar_t* promptText(Prompt prompt) {
     }
     return L"";
 }
+
+// Wine 8 ignores MB_TOPMOST: its message box came up without WS_EX_TOPMOST, below the topmost
+// ticker in the z-order of the top-level windows, which only the X stacking hid. While one lives,
+// the thread's hook puts the unowned dialog it activates, the message box, into the topmost band.
+class UnderWineTopmostMessageBox {
+public:
+    UnderWineTopmostMessageBox() {
+        if (platform::runningUnderWine())
+            hook_.reset(SetWindowsHookExW(WH_CBT, &liftIntoTopBand, nullptr, GetCurrentThreadId()));
+    }
+
+private:
+    struct Unhook {
+        void operator()(HHOOK hook) const { UnhookWindowsHookEx(hook); }
+    };
+
+    static LRESULT CALLBACK liftIntoTopBand(int code, WPARAM wp, LPARAM lp) {
+        if (code == HCBT_ACTIVATE) {
+            const HWND window = reinterpret_cast<HWND>(wp);
+            wchar_t kind[8] = {};
+            GetClassNameW(window, kind, 8);
+            if (std::wstring_view(kind) == L"#32770" && !GetWindow(window, GW_OWNER)) {
+                SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            }
+        }
+        return CallNextHookEx(nullptr, code, wp, lp);
+    }
+
+    std::unique_ptr<std::remove_pointer_t<HHOOK>, Unhook> hook_;
+};
 
 }  // namespace
 
@@ -468,8 +501,11 @@ std::string TickerWindow::initialText(Control c) const {
     return platform::wideToGbk(kControls[rowOf(c)].text);
 }
 
+// The box is centred like the ticker, which is topmost: an ordinary box would open under the
+// ticker's inputs. A topmost box is put above the topmost windows already there.
 void TickerWindow::showMessage(Prompt prompt) {
-    MessageBoxW(nullptr, promptText(prompt), L"提示", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+    const UnderWineTopmostMessageBox wineLift;
+    MessageBoxW(nullptr, promptText(prompt), L"提示", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL | MB_TOPMOST);
 }
 
 void TickerWindow::processPendingEvents() {

@@ -23,7 +23,8 @@ forever. A step is an object; its keys combine:
     "headers": {"Name": "value"}                 extra response headers
     "content_length": false | N                  omit Content-Length, or announce N bytes
     "pad_to": N                                  fill the body with "x" up to N bytes, streamed
-                                                 in 64 KiB pieces (never built in memory)
+                                                 in 64 KiB pieces (never built in memory); a
+                                                 redirect's body too
     {"redirect": "/moved/list=sh600000"}         302 (or "status") to that Location; {garbage_port}
                                                  and {silent_port} in it name the two trap ports
     {"stall": S}                                 wait S seconds before answering (at most 60)
@@ -474,14 +475,13 @@ class Handler(socketserver.BaseRequestHandler):
             return
         status = int(step.get("status", 302 if "redirect" in step else 200))
         reason = str(step.get("reason", reason_of(status)))
-        padding = 0
         if "redirect" in step:
             body = b"moved\n"
             content_type = "text/html"
         else:
             body = step_body(step, code, datetime.datetime.now())
-            padding = padding_of(step, body)
             content_type = "application/javascript; charset=GBK"
+        padding = padding_of(step, body)
         headers = [("Content-Type", content_type)]
         if "redirect" in step:
             location = str(step["redirect"])

@@ -61,6 +61,9 @@ def check_readme(data, name, version):
     check("@" not in text, "no placeholder is left in the read-me")
     for needed in (version, name + ".zip.sha256", "ticker.exe", "SmartScreen"):
         check(needed in text, f"the read-me mentions {needed}")
+    # Get-FileHash needs PowerShell 4, which Windows 7 and 8 do not have; certutil is on every system.
+    check(f"certutil -hashfile {name}.zip SHA256" in text and "Get-FileHash" not in text,
+          "the read-me checks the download with certutil, which every supported Windows has")
 
 
 if __name__ == "__main__":

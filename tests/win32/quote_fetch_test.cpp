@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "quote/fetch_win32.h"
 #include "platform/program_win32.h"
+#include "quote/async_request_win32.h"
+#include "quote/fetch_win32.h"
 #include "tests/win32/support/quote_fetch_url.h"
 
 namespace {
@@ -80,10 +81,28 @@ private:
     WSADATA wsa_{};
 };
 
+// Waits, up to a limit, until what the status callback has seen meets the condition.
+template <typename Condition>
+quote::StatusCounts waitForStatusCounts(Condition condition, double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    quote::StatusCounts counts = quote::statusCounts();
+    while (!condition(counts) && Clock::now() < end) {
+        Sleep(50);
+        counts = quote::statusCounts();
+    }
+    return counts;
+}
+
 class FetchQuoteText : public ::testing::Test {
 protected:
     void SetUp() override {
         if (servicePort().empty()) GTEST_SKIP() << "needs the local quote service (tools/with-quote-service)";
+    }
+
+    // The state a request shares with the system goes with its last handle, and not before.
+    void TearDown() override {
+        EXPECT_EQ(quote::statusCounts().strayCallbacks, 0u)
+            << "a status callback came for a request whose handles had all closed";
     }
 
     // Fetches and reports how long the caller was blocked.
@@ -233,6 +252,10 @@ TEST_F(FetchQuoteText, FollowsRedirectsWithTheSameRequest) {
         {"303 relative to the path", R"([{"redirect": "again/list=sh600000", "status": 303},
              {"record": "Name,10.50,10.20,10.35,10.60"}])",
          "GET http://hq.sinajs.cn:80/again/list=sh600000 HTTP/1.0", "Host: hq.sinajs.cn"},
+        {"308 to another host",
+         R"([{"redirect": "http://hq.example/permanent/list=sh600000", "status": 308},
+             {"record": "Name,10.50,10.20,10.35,10.60"}])",
+         "GET http://hq.example:80/permanent/list=sh600000 HTTP/1.0", "Host: hq.example"},
     };
     for (const auto& c : cases) {
         service_.useScript(c.script);
@@ -332,26 +355,39 @@ TEST_F(FetchQuoteText, StopsReadingADrippingBodyAtTheDeadline) {
     EXPECT_EQ(text, kRecordBody.substr(0, text.size())) << "the bytes that arrived are kept";
 }
 
-// Run on its own without a proxy: a redirect to a port that never finishes the TLS handshake,
-// which Wine neither bounds by the receive timeout nor gives up on at once.
-TEST(FetchUrlTextWithoutAProxy, GivesUpOnATlsHandshakeThatNeverEndsAndTheNextRequestGetsThrough) {
+// Run on its own without a proxy, so that the program connects and looks names up itself: a
+// redirect to a port that never finishes the TLS handshake, which Wine neither bounds by the receive
+// timeout nor gives up on at once, and to a name whose lookup never ends (the process preloads
+// tests/win32/support/name_lookup_never_ends.c), which nothing bounds at all.
+TEST(FetchUrlTextWithoutAProxy, GivesUpOnAConnectionThatIsNeverMadeAndTheNextRequestGetsThrough) {
     if (servicePort().empty() || std::getenv("http_proxy")) GTEST_SKIP() << "needs the service and no proxy";
+    struct Case {
+        const char* name;
+        std::string redirect;
+    } cases[] = {
+        {"TLS handshake that never ends", "https://127.0.0.1:{silent_port}/list=sh600000"},
+        {"name lookup that never ends", "http://hq.lookup-never-ends.test/list=sh600000"},
+    };
     ServiceControl service;
-    service.useScript(R"([{"redirect": "https://127.0.0.1:{silent_port}/list=sh600000"},
-                          {"record": "Name,10.50,10.20,10.35,10.60"}])");
     const std::string url = "http://127.0.0.1:" + servicePort() + "/list=sh600000";
-    for (const char* attempt : {"redirect to the silent port", "the next request"}) {
-        const auto start = Clock::now();
-        const std::string text = quote::fetchUrlText(url);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        std::cout << attempt << ": blocked for " << seconds << " s\n";
-        EXPECT_EQ(text, attempt == std::string("the next request") ? kRecordBody : "") << attempt;
-        EXPECT_LT(seconds, kGenerousLimitSeconds) << attempt;
+    for (const auto& c : cases) {
+        service.useScript(R"([{"redirect": ")" + c.redirect + R"("}, {"record": "Name,10.50,10.20,10.35,10.60"}])");
+        for (const std::string attempt : {"the redirect", "the next request"}) {
+            const auto start = Clock::now();
+            const std::string text = quote::fetchUrlText(url);
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            std::cout << c.name << ", " << attempt << ": blocked for " << seconds << " s\n";
+            EXPECT_EQ(text, attempt == "the next request" ? kRecordBody : "") << c.name << ", " << attempt;
+            EXPECT_LT(seconds, kGenerousLimitSeconds) << c.name << ", " << attempt;
+            if (attempt == "the redirect") {
+                EXPECT_GT(seconds, 1.0) << c.name << ": the fault held the request";
+            }
+        }
     }
 }
 
-// Run on its own: the program's end hook cancels a request that the system keeps busy, and later
-// requests fail at once.
+// Run on its own: the program's end hook waits for nothing, though the system still holds a request
+// given up on, and later requests fail at once.
 TEST(FetchQuoteTextAtTheEnd, CancelsWhatIsUnderWayAndRefusesNewRequests) {
     if (servicePort().empty()) GTEST_SKIP() << "needs the local quote service (tools/with-quote-service)";
     ServiceControl service;
@@ -370,10 +406,10 @@ TEST(FetchQuoteTextAtTheEnd, CancelsWhatIsUnderWayAndRefusesNewRequests) {
     EXPECT_EQ(service.requestCount(), before) << "no request goes out after the end";
 }
 
-// Run on its own, as the requests it leaves held keep their threads for half a minute: under Wine
-// a request whose status line drips keeps its thread after it was cancelled. Three more requests
-// run beside the first one, and after those four, a request fails at once rather than start
-// another thread.
+// Run on its own, as the requests it leaves held stay held for half a minute: under Wine a request
+// whose status line drips keeps one of the system's threads reading it after it was given up.
+// Three more requests run beside the first one, and after those four, a request fails at once
+// rather than add to them.
 TEST(FetchQuoteTextBesideHeldRequests, RunsAFewAndRefusesTheRestAtOnce) {
     if (servicePort().empty()) GTEST_SKIP() << "needs the local quote service (tools/with-quote-service)";
     ServiceControl service;
@@ -390,6 +426,52 @@ TEST(FetchQuoteTextBesideHeldRequests, RunsAFewAndRefusesTheRestAtOnce) {
     std::cout << "with four requests held: refused in " << seconds << " s\n";
     EXPECT_LT(seconds, 1.0) << "refused without waiting";
     EXPECT_EQ(service.requestCount(), before) << "no fifth request went out";
+    EXPECT_EQ(quote::statusCounts().held, 4u);
+}
+
+// Run on their own, in this order, so that no request held by another test is counted.
+class FetchQuoteTextLettingGo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (servicePort().empty()) GTEST_SKIP() << "needs the local quote service (tools/with-quote-service)";
+    }
+
+    ServiceControl service_;
+};
+
+// The read under way at the deadline is given up; the system completes it later, writing the
+// count of the byte that arrived into the request's own state, which must still be there, and
+// frees nothing before the request's last handle has closed.
+TEST_F(FetchQuoteTextLettingGo, AReadGivenUpCompletesLateAndItsRequestGoesWithItsLastHandle) {
+    service_.useScript(R"([{"record": "Name,10.50,10.20,10.35,10.60", "drip": 0.5},
+                           {"record": "Name,10.50,10.20,10.35,10.60"}])");
+    const quote::StatusCounts before = quote::statusCounts();
+    EXPECT_NE(fetchQuoteText("sh600000"), kRecordBody);
+    const quote::StatusCounts after = waitForStatusCounts(
+        [&](const quote::StatusCounts& now) {
+            return now.held <= before.held && now.lateCompletions > before.lateCompletions;
+        },
+        15);
+    std::cout << "after the given-up read: " << after.lateCompletions - before.lateCompletions
+              << " late completion(s), " << after.held << " held\n";
+    EXPECT_EQ(after.held, before.held) << "the request's state went once the system let it go";
+    EXPECT_GT(after.lateCompletions, before.lateCompletions) << "the read completed after it was given up";
+    EXPECT_EQ(after.strayCallbacks, 0u) << "no callback came after the request's last handle closed";
+    EXPECT_EQ(fetchQuoteText("sh600000"), kRecordBody) << "the next request";
+}
+
+// The redirect's own body goes on for 1 GiB; the program follows the redirect at once. Under Wine
+// the system reads the rest of that body before the redirect's handles close, which must not be
+// on the caller's time.
+TEST_F(FetchQuoteTextLettingGo, FollowsARedirectWhoseBodyGoesOnFor1GiBAtOnce) {
+    service_.useScript(R"([{"redirect": "/moved/list=sh600000", "pad_to": 1073741824},
+                           {"record": "Name,10.50,10.20,10.35,10.60"}])");
+    const auto start = Clock::now();
+    EXPECT_EQ(fetchQuoteText("sh600000"), kRecordBody);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::cout << "redirect with a body of 1 GiB: followed in " << seconds << " s\n";
+    EXPECT_LT(seconds, kGenerousLimitSeconds);
+    EXPECT_EQ(requestLine(service_.lastRequest()), "GET http://hq.sinajs.cn:80/moved/list=sh600000 HTTP/1.0");
 }
 
 // Run on their own, with http_proxy naming a port that refuses connections or a listener that

@@ -10,6 +10,13 @@ target_link_libraries(ticker_top_band_test PRIVATE ticker_lib test_support GTest
 target_compile_options(ticker_top_band_test PRIVATE -Wall -Wextra)
 add_wine_test(ticker_top_band_under_wine ticker_top_band_test)
 
+# The 提示 box of a refused Start against the topmost ticker, with the Wine check answered by the test.
+add_executable(ticker_prompt_test ${CMAKE_CURRENT_LIST_DIR}/ticker_prompt_test.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/support/wine_stand_in.cpp)
+target_link_libraries(ticker_prompt_test PRIVATE ticker_platform GTest::gtest_main)
+target_compile_options(ticker_prompt_test PRIVATE -Wall -Wextra)
+add_wine_test(ticker_prompt_under_wine ticker_prompt_test)
+
 # The ticker and the help window opened at 144 DPI. The script puts the session back at 96 itself;
 # should ctest stop it at its time limit, the session_dpi cleanup does.
 add_executable(ticker_and_info_at_144_dpi_test ${CMAKE_CURRENT_LIST_DIR}/ticker_and_info_at_144_dpi_test.cpp)

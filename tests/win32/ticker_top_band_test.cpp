@@ -42,8 +42,9 @@ struct ZOrderHook {
     }
 };
 
-// An ordinary window of another kind that takes the foreground from the ticker.
-HWND openOtherWindow() {
+// A window of another kind that takes the foreground from the ticker: an ordinary one, or one that is
+// always on top itself.
+HWND openOtherWindow(bool topmost) {
     static const bool registered = [] {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
@@ -53,20 +54,35 @@ HWND openOtherWindow() {
         return RegisterClassExW(&wc) != 0;
     }();
     (void)registered;
-    HWND other = CreateWindowExW(0, L"TopBandTestOther", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
-                                 200, 150, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND other = CreateWindowExW(topmost ? WS_EX_TOPMOST : 0, L"TopBandTestOther", L"other",
+                                 WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 150, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
     SetForegroundWindow(other);
     return other;
 }
 
-TEST(TickerTopBand, ReenteredAfterAForegroundChangeOnlyUnderWine) {
+// Whether upper comes before lower in the z-order of the top-level windows.
+bool isAbove(HWND upper, HWND lower) {
+    for (HWND w = GetWindow(upper, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (w == lower) return true;
+    return false;
+}
+
+// A topmost window brought forward stands above the ticker on Windows, and so it does under Wine.
+TEST(TickerTopBand, ReenteredAfterAnOrdinaryWindowCameForwardOnlyUnderWine) {
     ASSERT_TRUE(program::createOwnerWindow());
     const struct Case {
+        const char* name;
         bool underWine;
+        bool otherTopmost;
         bool reentered;
-    } cases[] = {{false, false}, {true, true}};
+    } cases[] = {
+        {"on Windows", false, false, false},
+        {"under Wine", true, false, true},
+        {"under Wine, a topmost window came forward", true, true, false},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.underWine ? "under Wine" : "on Windows");
+        SCOPED_TRACE(c.name);
         wine_stand_in::runningUnderWine = c.underWine;
         auto ticker = std::make_unique<ticker::TickerWindow>();
         ASSERT_TRUE(ticker->open());
@@ -76,9 +92,10 @@ TEST(TickerTopBand, ReenteredAfterAForegroundChangeOnlyUnderWine) {
         pumpFor(150);
         topBandLeaves = 0;
 
-        HWND other = openOtherWindow();
+        HWND other = openOtherWindow(c.otherTopmost);
         pumpFor(150);
         ASSERT_EQ(GetForegroundWindow(), other);
+        EXPECT_EQ(isAbove(other, ticker->hwnd()), c.otherTopmost);
         SetForegroundWindow(ticker->hwnd());
         pumpFor(150);
 
