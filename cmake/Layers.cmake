@@ -53,5 +53,8 @@ function(add_layer folder)
     # A resource script names its files (icons, clips) and headers from the source tree's root.
     target_include_directories(${folder}_resources PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE $<TARGET_OBJECTS:${folder}_resources>)
+    # The objects reach an exe that links the layer only through its link line: without this order,
+    # building that exe alone from a fresh tree found no rule for them.
+    add_dependencies(${target} ${folder}_resources)
   endif()
 endfunction()
