@@ -7,6 +7,7 @@
 #include "quote/quote_record.h"
 #include "sound/alarm_step.h"
 #include "sound/clip_player_win32.h"
+#include "sound/clip_sounder_win32.h"
 #include "ticker/ticker_window_win32.h"
 #include "ticker/watch_cycle.h"
 
@@ -30,22 +31,21 @@ std::optional<quote::DisplayValues> fetchDisplayValues(const std::string& code) 
     return quote::deriveDisplayValues(quote::extractQuoteFields(quote::fetchQuoteText(code)));
 }
 
+// The watch cycle's alarm step, answered by the alarm sounds.
 class ClipAlarm final : public AlarmStep {
 public:
-    explicit ClipAlarm(const TickerView& view) : view_(view) {}
-    void run(double price) override { sound::runAlarmStep(view_, price, sounder_); }
+    void run(const AlarmInputs& in) override {
+        sound::runAlarmStep(in.alarmOn, in.lowerLimit, in.upperLimit, in.price, sounder_);
+    }
 
 private:
-    const TickerView& view_;
     sound::Win32ClipSounder sounder_;
 };
 
 // Binds the ticker window's events to the program's behaviour.
 class TickerProgram final : public TickerEvents {
 public:
-    TickerProgram() : alarm_(window_), cycle_(window_, fetchDisplayValues, alarm_, kWatchPeriodMs) {
-        window_.setEvents(this);
-    }
+    TickerProgram() : cycle_(window_, fetchDisplayValues, alarm_, kWatchPeriodMs) { window_.setEvents(this); }
 
     bool open() { return window_.open(); }
 

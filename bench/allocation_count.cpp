@@ -1,4 +1,4 @@
-#include "bench/allocation_count.h"
+#include "allocation_count.h"
 
 #include <cstdlib>
 #include <new>

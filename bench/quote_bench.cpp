@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/allocation_count.h"
+#include "allocation_count.h"
 #include "quote/number_text.h"
 #include "quote/quote_record.h"
 

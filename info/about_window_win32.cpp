@@ -22,27 +22,48 @@ constexpr wchar_t kContact[] =
     L"\r\n"
     L"个人主页 ：";
 
+// The two labels lie above the group boxes in the z-order.
 WindowSettings aboutWindowSettings() {
     const LOGFONTW captionFont = gb2312Font(-14, FW_BOLD);
     const COLORREF magenta = RGB(255, 0, 255);
     return {
-        InfoRole::About,
-        L"关于软件",
-        380,
-        250,          // outer size
-        true,         // modal
-        IDI_PROGRAM,  // the program's icon
-        {
-            transLabel(L"透明标签8", nullptr, {51, 32, 272, 60}, kFacts,
-                       gb2312Font(-12, FW_NORMAL, L"宋体", OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS,
-                                  DRAFT_QUALITY, VARIABLE_PITCH),
-                       RGB(0, 128, 0)),
-            transLabel(L"透明标签3", nullptr, {30, 120, 314, 90}, kContact, gb2312Font(-12, FW_NORMAL),
-                       RGB(0, 0, 255)),
-            groupBox(L"分组框1", {6, 12, 362, 76}, L" 软 件 信 息 ", captionFont, magenta, Alignment::Centre),
-            groupBox(L"分组框2", {6, 99, 362, 117}, L" 联 系 作 者 ", captionFont, magenta,
-                     Alignment::Centre),
-        }};
+        .role = InfoRole::About,
+        .title = L"关于软件",
+        .width = 380,
+        .height = 250,
+        .modal = true,
+        .iconId = IDI_PROGRAM,
+        .controls =
+            {
+                // 透明标签8
+                transLabel({.role = ControlRole::Facts,
+                            .place = {51, 32, 272, 60},
+                            .text = kFacts,
+                            .font = gb2312Font(-12, FW_NORMAL, L"宋体", OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS,
+                                               DRAFT_QUALITY, VARIABLE_PITCH),
+                            .colour = RGB(0, 128, 0)}),
+                // 透明标签3
+                transLabel({.role = ControlRole::Contact,
+                            .place = {30, 120, 314, 90},
+                            .text = kContact,
+                            .font = gb2312Font(-12, FW_NORMAL),
+                            .colour = RGB(0, 0, 255)}),
+                // 分组框1
+                groupBox({.role = ControlRole::FactsGroup,
+                          .place = {6, 12, 362, 76},
+                          .text = L" 软 件 信 息 ",
+                          .font = captionFont,
+                          .colour = magenta,
+                          .alignment = Alignment::Centre}),
+                // 分组框2
+                groupBox({.role = ControlRole::ContactGroup,
+                          .place = {6, 99, 362, 117},
+                          .text = L" 联 系 作 者 ",
+                          .font = captionFont,
+                          .colour = magenta,
+                          .alignment = Alignment::Centre}),
+            },
+    };
 }
 
 }  // namespace

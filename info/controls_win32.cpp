@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "info/gradient.h"
-#include "platform/gdi_handles_win32.h"
 #include "platform/gui_font_win32.h"
+#include "platform/handles_win32.h"
 #include "platform/messages_win32.h"
 
 namespace info {
@@ -22,9 +22,9 @@ constexpr int kCaptionIndent = 7;
 
 // The arrow is the controls' own pointer, unless a control has one of its own.
 const platform::WindowClass& windowClassOf(ControlKind kind) {
-    static const platform::WindowClass transLabel{kTransLabelClass, 0, IDC_ARROW};
-    static const platform::WindowClass label{kLabelClass, 0, IDC_ARROW};
-    static const platform::WindowClass groupBox{kGroupBoxClass, 0, IDC_ARROW};
+    static const platform::WindowClass transLabel{.name = kTransLabelClass};
+    static const platform::WindowClass label{.name = kLabelClass};
+    static const platform::WindowClass groupBox{.name = kGroupBoxClass};
     switch (kind) {
         case ControlKind::Label:
             return label;
@@ -60,7 +60,8 @@ private:
     LRESULT onLeftButtonDown();
 
     void makeFont();
-    void paint(HDC dc);
+    // Covers every pixel, so nothing erases first.
+    void paint(HDC dc) override;
     void paintTransLabel(HDC dc);
     void paintLabel(HDC dc);
     void paintGroupBox(HDC dc);
@@ -71,8 +72,8 @@ private:
     std::wstring text_;
     platform::FontHandle ownFont_;
     platform::GuiFont guiFont_;
-    HFONT font_;
-    HCURSOR pointer_;
+    HFONT font_;       // borrowed from ownFont_ or guiFont_
+    HCURSOR pointer_;  // a shared system cursor, never destroyed; nullptr for the class's own
 };
 
 Control::Control(const ControlSettings& settings)
@@ -88,8 +89,9 @@ HWND Control::create(const ControlSettings& settings, Place place, HWND parent, 
     // The system's dialog frame is the raised border of a label.
     const DWORD exStyle = settings.kind == ControlKind::Label ? WS_EX_DLGMODALFRAME : 0;
     const wchar_t* text = settings.text ? settings.text : L"";
-    HWND hwnd = createOwned(std::unique_ptr<Window>(new Control(settings)), windowClassOf(settings.kind),
-                            {exStyle, text, style, place, parent, id});
+    HWND hwnd = createOwned(
+        std::unique_ptr<Window>(new Control(settings)), windowClassOf(settings.kind),
+        {.exStyle = exStyle, .title = text, .style = style, .place = place, .parent = parent, .id = id});
     if (!hwnd) return nullptr;
     SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     InvalidateRect(hwnd, nullptr, FALSE);
@@ -122,13 +124,6 @@ LRESULT Control::handle(UINT msg, WPARAM wp, LPARAM lp) {
             return onCreate();
         case platform::messages::kDpiChanged:
             return onDpiChanged();
-        case WM_PAINT:
-            return paintWith([this](HDC dc) { paint(dc); });
-        case WM_PRINTCLIENT:
-            paint(reinterpret_cast<HDC>(wp));
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;  // painting covers every pixel
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(font_);
         case WM_SETCURSOR:
@@ -164,7 +159,7 @@ LRESULT Control::onLeftButtonDown() {
 }
 
 void Control::paint(HDC dc) {
-    const int saved = SaveDC(dc);
+    const platform::SavedDC saved(dc);
     SelectObject(dc, font_);
     switch (settings_.kind) {
         case ControlKind::TransLabel:
@@ -177,7 +172,6 @@ void Control::paint(HDC dc) {
             paintGroupBox(dc);
             break;
     }
-    RestoreDC(dc, saved);
 }
 
 void Control::paintTransLabel(HDC dc) {
@@ -194,10 +188,11 @@ void Control::paintBeneath(HDC dc) {
     HWND parent = GetParent(hwnd());
     const POINT origin = originInParent(hwnd());
 
-    int saved = SaveDC(dc);
-    SetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
-    SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
-    RestoreDC(dc, saved);
+    {
+        const platform::SavedDC saved(dc);
+        SetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
+        SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    }
 
     RECT mine;
     GetWindowRect(hwnd(), &mine);
@@ -211,12 +206,11 @@ void Control::paintBeneath(HDC dc) {
         const POINT theirs = originInParent(*it);
         RECT size;
         GetWindowRect(*it, &size);
-        saved = SaveDC(dc);
+        const platform::SavedDC saved(dc);
         SetViewportOrgEx(dc, theirs.x - origin.x, theirs.y - origin.y, nullptr);
         IntersectClipRect(dc, 0, 0, size.right - size.left, size.bottom - size.top);
         SendMessageW(*it, WM_PRINT, reinterpret_cast<WPARAM>(dc),
                      PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
-        RestoreDC(dc, saved);
     }
 }
 

@@ -17,6 +17,23 @@ namespace info {
 
 enum class ControlKind { TransLabel, Label, GroupBox };
 
+// What each control of the information windows is for: the windows and the tests find a control by
+// its role. The designer's names (透明标签1, 分组框1, ...) stand only beside the texts in each
+// window's table.
+enum class ControlRole {
+    Greeting,           // the help window
+    UsageLink,          // opens the usage window
+    AboutLink,          // opens the about window
+    IntroductionGroup,  // the usage window
+    Introduction,
+    InstructionsGroup,
+    Instructions,
+    FactsGroup,  // the about window
+    Facts,
+    ContactGroup,
+    Contact,
+};
+
 // white-offset: a white copy 1 pixel right and down, the text in its colour on top at its place;
 // text-offset: a white copy at the place, the text in its colour 1 pixel right and down.
 enum class TextEffect { None, WhiteOffset, TextOffset };
@@ -27,18 +44,19 @@ enum class Alignment { Left, Centre };
 using platform::Place;
 
 struct ControlSettings {
-    const wchar_t* name;
-    ControlKind kind;
-    const wchar_t* parent;  // a control named earlier in the same window, or nullptr for the window
-    Place place;
-    const wchar_t* text;
-    std::optional<LOGFONTW> font;  // none: the system's default GUI font
-    COLORREF colour;               // of the text, or of a group box's caption
-    Alignment alignment;
-    bool wordWrap;  // wrapped text starts at the top; a single line is centred vertically
-    TextEffect effect;
-    LPCWSTR pointer;        // a system cursor, or nullptr for the window's own
-    void (*onLeftPress)();  // runs when the left button is pressed on the control
+    ControlRole role;
+    ControlKind kind = ControlKind::TransLabel;
+    // A control earlier in the same window; none: the window itself.
+    std::optional<ControlRole> parent = std::nullopt;
+    Place place{};
+    const wchar_t* text = L"";
+    std::optional<LOGFONTW> font = std::nullopt;  // none: the system's default GUI font
+    COLORREF colour = RGB(0, 0, 0);               // of the text, or of a group box's caption
+    Alignment alignment = Alignment::Left;
+    bool wordWrap = false;  // wrapped text starts at the top; a single line is centred vertically
+    TextEffect effect = TextEffect::None;
+    LPCWSTR pointer = nullptr;        // a system cursor, or nullptr for the window's own
+    void (*onLeftPress)() = nullptr;  // runs when the left button is pressed on the control
 };
 
 using platform::gb2312Font;
@@ -50,23 +68,34 @@ HWND createControl(const ControlSettings& settings, Place place, HWND parent, in
 
 inline constexpr COLORREF kWhiteText = RGB(255, 255, 255);
 
-// The kinds as the information windows use them.
-inline ControlSettings transLabel(const wchar_t* name, const wchar_t* parent, Place place,
-                                  const wchar_t* text, std::optional<LOGFONTW> font, COLORREF colour) {
-    return {name, ControlKind::TransLabel, parent,  place,  text, font, colour, Alignment::Left,
-            true, TextEffect::WhiteOffset, nullptr, nullptr};
+// The kinds as the information windows use them: each takes the settings a window gives it by name
+// and adds what every control of its kind has.
+
+// Left-aligned, word-wrapped text in the white-offset effect.
+inline ControlSettings transLabel(ControlSettings settings) {
+    settings.kind = ControlKind::TransLabel;
+    settings.alignment = Alignment::Left;
+    settings.wordWrap = true;
+    settings.effect = TextEffect::WhiteOffset;
+    return settings;
 }
 
-inline ControlSettings linkLabel(const wchar_t* name, Place place, const wchar_t* text, LOGFONTW font,
-                                 COLORREF colour, void (*onLeftPress)()) {
-    return {name,  ControlKind::Label,     nullptr,  place,      text, font, colour, Alignment::Centre,
-            false, TextEffect::TextOffset, IDC_HAND, onLeftPress};
+// One line centred both ways in the text-offset effect, with the hand over it.
+inline ControlSettings linkLabel(ControlSettings settings) {
+    settings.kind = ControlKind::Label;
+    settings.alignment = Alignment::Centre;
+    settings.wordWrap = false;
+    settings.effect = TextEffect::TextOffset;
+    settings.pointer = IDC_HAND;
+    return settings;
 }
 
-inline ControlSettings groupBox(const wchar_t* name, Place place, const wchar_t* caption, LOGFONTW font,
-                                COLORREF colour, Alignment captionAlignment) {
-    return {name,  ControlKind::GroupBox, nullptr, place,  caption, font, colour, captionAlignment,
-            false, TextEffect::None,      nullptr, nullptr};
+// A frame with its caption (text) in plain colour; the caption's alignment is the window's to give.
+inline ControlSettings groupBox(ControlSettings settings) {
+    settings.kind = ControlKind::GroupBox;
+    settings.wordWrap = false;
+    settings.effect = TextEffect::None;
+    return settings;
 }
 
 }  // namespace info

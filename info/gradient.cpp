@@ -3,7 +3,7 @@
 namespace info {
 namespace {
 
-unsigned channel(quote::Colour colour, int shift) {
+unsigned channel(platform::Colour colour, int shift) {
     return (colour >> shift) & 0xFF;
 }
 
@@ -16,21 +16,21 @@ unsigned blendChannel(unsigned from, unsigned to, int step, int steps) {
     return static_cast<unsigned>(scaled / steps);
 }
 
-quote::Colour blend(quote::Colour from, quote::Colour to, int step, int steps) {
-    return quote::rgb(blendChannel(channel(from, 0), channel(to, 0), step, steps),
-                      blendChannel(channel(from, 8), channel(to, 8), step, steps),
-                      blendChannel(channel(from, 16), channel(to, 16), step, steps));
+platform::Colour blend(platform::Colour from, platform::Colour to, int step, int steps) {
+    return platform::rgb(blendChannel(channel(from, 0), channel(to, 0), step, steps),
+                         blendChannel(channel(from, 8), channel(to, 8), step, steps),
+                         blendChannel(channel(from, 16), channel(to, 16), step, steps));
 }
 
 }  // namespace
 
-quote::Colour gradientRowColour(int y, int height) {
+platform::Colour gradientRowColour(int y, int height) {
     const int half = height / 2;
     if (half <= 0 || y < 0) return kGradientTop;
     const int band = y / half;
     if (band >= 2) return kGradientBottom;
-    const quote::Colour from = band == 0 ? kGradientTop : kGradientMiddle;
-    const quote::Colour to = band == 0 ? kGradientMiddle : kGradientBottom;
+    const platform::Colour from = band == 0 ? kGradientTop : kGradientMiddle;
+    const platform::Colour to = band == 0 ? kGradientMiddle : kGradientBottom;
     return blend(from, to, y % half, half);
 }
 

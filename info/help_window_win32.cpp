@@ -7,20 +7,36 @@ namespace {
 
 WindowSettings helpWindowSettings() {
     return {
-        InfoRole::Help,
-        L"帮助",
-        380,
-        250,            // outer size
-        false,          // not modal
-        IDI_INFO_HELP,  // its own icon
-        {
-            transLabel(L"透明标签1", nullptr, {5, 27, 360, 62}, L"    感谢您使用小巧玲珑的《看价小窗V1.0》！",
-                       gb2312Font(-14, FW_BOLD), RGB(255, 0, 0)),
-            linkLabel(L"标签1", {27, 94, 80, 22}, L"使用操作", gb2312Font(-12, FW_BOLD), RGB(255, 0, 0),
-                      &openUsageWindow),
-            linkLabel(L"标签3", {267, 94, 80, 22}, L"关于软件", gb2312Font(-12, FW_NORMAL), RGB(0, 0, 0),
-                      &openAboutWindow),
-        }};
+        .role = InfoRole::Help,
+        .title = L"帮助",
+        .width = 380,
+        .height = 250,
+        .modal = false,
+        .iconId = IDI_INFO_HELP,
+        .controls =
+            {
+                // 透明标签1
+                transLabel({.role = ControlRole::Greeting,
+                            .place = {5, 27, 360, 62},
+                            .text = L"    感谢您使用小巧玲珑的《看价小窗V1.0》！",
+                            .font = gb2312Font(-14, FW_BOLD),
+                            .colour = RGB(255, 0, 0)}),
+                // 标签1
+                linkLabel({.role = ControlRole::UsageLink,
+                           .place = {27, 94, 80, 22},
+                           .text = L"使用操作",
+                           .font = gb2312Font(-12, FW_BOLD),
+                           .colour = RGB(255, 0, 0),
+                           .onLeftPress = &openUsageWindow}),
+                // 标签3
+                linkLabel({.role = ControlRole::AboutLink,
+                           .place = {267, 94, 80, 22},
+                           .text = L"关于软件",
+                           .font = gb2312Font(-12, FW_NORMAL),
+                           .colour = RGB(0, 0, 0),
+                           .onLeftPress = &openAboutWindow}),
+            },
+    };
 }
 
 // Restored if it was minimised, otherwise brought to the front and activated.

@@ -10,9 +10,11 @@ namespace info {
 namespace {
 
 namespace program = platform::program;
-using platform::messages::kPassActivation;
+// Posted to a window that was activated while a modal window is open, to activate that one instead;
+// posted rather than done at once, so that the activation under way finishes first.
+constexpr UINT kPassActivation = platform::messages::kInfoFirst + 1;
 
-const platform::WindowClass kInfoClass{L"InfoWindow", 0, IDC_ARROW};
+const platform::WindowClass kInfoClass{.name = L"InfoWindow"};
 
 // Control ids start here, in the order of the window's table.
 constexpr int kFirstControlId = 1000;
@@ -42,7 +44,10 @@ HWND InfoWindow::create(const WindowSettings& settings) {
     // and the help window, which has a button, has no owner.
     HWND owner = settings.modal ? program::ownerWindow() : nullptr;
     HWND hwnd = createOwned(std::move(window), kInfoClass,
-                            {0, settings.title, kStyle, {place.x, place.y, width, height}, owner, 0});
+                            {.title = settings.title,
+                             .style = kStyle,
+                             .place = {place.x, place.y, width, height},
+                             .parent = owner});
     if (hwnd) program::windowOpened(hwnd);
     return hwnd;
 }
@@ -93,9 +98,9 @@ HWND InfoWindow::currentModal() {
     return nullptr;
 }
 
-HWND InfoWindow::control(std::wstring_view name) const {
-    for (const auto& [controlName, hwnd] : controls_) {
-        if (controlName == name) return hwnd;
+HWND InfoWindow::control(ControlRole role) const {
+    for (const auto& [controlRole, hwnd] : controls_) {
+        if (controlRole == role) return hwnd;
     }
     return nullptr;
 }
@@ -103,10 +108,10 @@ HWND InfoWindow::control(std::wstring_view name) const {
 bool InfoWindow::createControls() {
     int id = kFirstControlId;
     for (const ControlSettings& settings : settings_.controls) {
-        HWND parent = settings.parent ? control(settings.parent) : hwnd();
+        HWND parent = settings.parent ? control(*settings.parent) : hwnd();
         HWND child = parent ? createControl(settings, scaled(settings.place), parent, id++) : nullptr;
         if (!child) return false;
-        controls_.emplace_back(settings.name, child);
+        controls_.emplace_back(settings.role, child);
     }
     return true;
 }
@@ -147,13 +152,6 @@ LRESULT InfoWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_CREATE:
             return onCreate();
-        case WM_PAINT:
-            return paintWith([this](HDC dc) { paint(dc); });
-        case WM_PRINTCLIENT:
-            paint(reinterpret_cast<HDC>(wp));
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;  // painting covers every pixel
         case WM_ACTIVATE:
             return onActivate(wp, lp);
         case kPassActivation:

@@ -5,13 +5,11 @@
 
 #include <windows.h>
 
-#include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "info/controls_win32.h"
-#include "platform/gdi_handles_win32.h"
+#include "platform/handles_win32.h"
 #include "platform/window_win32.h"
 
 namespace info {
@@ -20,10 +18,11 @@ enum class InfoRole { Help, Usage, About };
 
 struct WindowSettings {
     InfoRole role;
-    const wchar_t* title;
-    int width, height;                      // outer size
-    bool modal;                             // modal windows have no taskbar button; the others have one
-    int iconId;                             // a resource of the program, or 0 for the program's default icon
+    const wchar_t* title = L"";
+    int width = 0;  // outer size
+    int height = 0;
+    bool modal = false;  // modal windows have no taskbar button; the others have one
+    int iconId = 0;      // a resource of the program, or 0 for the system's default application icon
     std::vector<ControlSettings> controls;  // from the top of the z-order down
 };
 
@@ -39,8 +38,8 @@ public:
     // The modal window that is open now, or nullptr.
     static HWND currentModal();
 
-    // A control by its name in the window's table, such as L"标签1"; nullptr when there is none.
-    HWND control(std::wstring_view name) const;
+    // The window's control in that role; nullptr when it has none.
+    HWND control(ControlRole role) const;
 
 private:
     explicit InfoWindow(const WindowSettings& settings);
@@ -57,7 +56,8 @@ private:
     LRESULT onDestroy();
     LRESULT onDpiChanged(const RECT& suggested);
 
-    void paint(HDC dc);
+    // The button-face colour over every pixel, so nothing erases first.
+    void paint(HDC dc) override;
     bool createControls();
     void placeControls();
     void setIcons();
@@ -66,8 +66,8 @@ private:
 
     WindowSettings settings_;
     bool modalLoopRunning_ = false;
-    std::vector<std::pair<std::wstring, HWND>> controls_;
-    std::vector<std::pair<HWND, bool>> disabledWindows_;  // and whether each was enabled before
+    std::vector<std::pair<ControlRole, HWND>> controls_;  // children: they go with the window
+    std::vector<std::pair<HWND, bool>> disabledWindows_;  // not owned; and whether each was enabled before
     platform::IconHandle bigIcon_;
     platform::IconHandle smallIcon_;
 };

@@ -15,7 +15,7 @@ HWND openHelpWindow();
 
 // Modal: creates, shows and activates the window without a taskbar button, disables every other
 // open window of the program, and runs the event loop until the window is closed; the other windows
-// then get their former enabled state back. The help window's labels 标签1 and 标签3 open these.
+// then get their former enabled state back. The help window's usage and about links open these.
 void openUsageWindow();
 void openAboutWindow();
 

@@ -31,21 +31,42 @@ constexpr wchar_t kUsage[] =
 WindowSettings usageWindowSettings() {
     const LOGFONTW captionFont = gb2312Font(-12, FW_BOLD);
     return {
-        InfoRole::Usage,
-        L"使用说明",
-        380,
-        330,          // outer size
-        true,         // modal
-        IDI_PROGRAM,  // the program's icon
-        {
-            groupBox(L"分组框1", {3, 5, 369, 67}, L" 基本介绍 ", captionFont, RGB(0, 128, 0),
-                     Alignment::Left),
-            transLabel(L"透明标签1", L"分组框1", {5, 20, 360, 40}, kIntroduction, std::nullopt, RGB(0, 0, 0)),
-            // Wider than the window: its right part is cut off by the window's edge.
-            groupBox(L"分组框2", {3, 77, 413, 222}, L" 使用方法 ", captionFont, RGB(255, 0, 0),
-                     Alignment::Left),
-            transLabel(L"透明标签2", L"分组框2", {6, 21, 365, 198}, kUsage, std::nullopt, RGB(0, 0, 0)),
-        }};
+        .role = InfoRole::Usage,
+        .title = L"使用说明",
+        .width = 380,
+        .height = 330,
+        .modal = true,
+        .iconId = IDI_PROGRAM,
+        .controls =
+            {
+                // 分组框1
+                groupBox({.role = ControlRole::IntroductionGroup,
+                          .place = {3, 5, 369, 67},
+                          .text = L" 基本介绍 ",
+                          .font = captionFont,
+                          .colour = RGB(0, 128, 0),
+                          .alignment = Alignment::Left}),
+                // 透明标签1, in the system's default GUI font
+                transLabel({.role = ControlRole::Introduction,
+                            .parent = ControlRole::IntroductionGroup,
+                            .place = {5, 20, 360, 40},
+                            .text = kIntroduction,
+                            .colour = RGB(0, 0, 0)}),
+                // 分组框2, wider than the window: its right part is cut off by the window's edge
+                groupBox({.role = ControlRole::InstructionsGroup,
+                          .place = {3, 77, 413, 222},
+                          .text = L" 使用方法 ",
+                          .font = captionFont,
+                          .colour = RGB(255, 0, 0),
+                          .alignment = Alignment::Left}),
+                // 透明标签2, in the system's default GUI font
+                transLabel({.role = ControlRole::Instructions,
+                            .parent = ControlRole::InstructionsGroup,
+                            .place = {6, 21, 365, 198},
+                            .text = kUsage,
+                            .colour = RGB(0, 0, 0)}),
+            },
+    };
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/dpi_win32.h"
 
+#include "platform/handles_win32.h"
+
 namespace platform {
 namespace {
 
@@ -30,9 +32,8 @@ int dpiOfMonitor(HMONITOR monitor) {
 
 int systemDpi() {
     static const int dpi = [] {
-        HDC screen = GetDC(nullptr);
-        const int value = screen ? GetDeviceCaps(screen, LOGPIXELSY) : kDesignDpi;
-        if (screen) ReleaseDC(nullptr, screen);
+        const WindowDC screen(nullptr);
+        const int value = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : kDesignDpi;
         return value > 0 ? value : kDesignDpi;
     }();
     return dpi;

@@ -1,6 +1,7 @@
 #pragma once
-// Every private window message of the program, each layer in a range of its own, so that a new one
-// is added beside its neighbours and can never collide with another layer's.
+// The ranges of the program's private window messages, one for each layer, so that a message of one
+// layer can never collide with another's. The window kit's own messages are named here; a layer
+// names its messages beside the window that takes them, from its own range.
 
 #include <windows.h>
 
@@ -17,15 +18,10 @@ constexpr UINT kForegroundChanged = kPlatformFirst + 2;
 // the controls scale with their window, which alone hears of the change from the system.
 constexpr UINT kDpiChanged = kPlatformFirst + 3;
 
-// The ticker window: WM_APP + 0x100 to 0x1FF.
+// The ticker window (ticker/): WM_APP + 0x100 to 0x1FF.
 constexpr UINT kTickerFirst = WM_APP + 0x100;
-// Posted by the ticker window to itself once a right-button press has been handled.
-constexpr UINT kRightButtonPressed = kTickerFirst + 1;
 
-// The help, usage and about windows: WM_APP + 0x200 to 0x2FF.
+// The help, usage and about windows (info/): WM_APP + 0x200 to 0x2FF.
 constexpr UINT kInfoFirst = WM_APP + 0x200;
-// Posted to a window that was activated while a modal window is open, to activate that one instead;
-// posted rather than done at once, so that the activation under way finishes first.
-constexpr UINT kPassActivation = kInfoFirst + 1;
 
 }  // namespace platform::messages

@@ -42,8 +42,7 @@ State& state() {
 class HiddenOwner final : public Window {
 public:
     HWND open() {
-        return create({L"TickerHiddenOwner", 0, IDC_ARROW},
-                      {WS_EX_TOOLWINDOW, L"", WS_POPUP, {0, 0, 0, 0}, nullptr, 0});
+        return create({.name = L"TickerHiddenOwner"}, {.exStyle = WS_EX_TOOLWINDOW, .style = WS_POPUP});
     }
 
 private:

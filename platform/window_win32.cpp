@@ -30,6 +30,36 @@ bool belongsToThisProcess(HWND hwnd) {
     return process == GetCurrentProcessId();
 }
 
+// The messages a standard control sends its parent about itself, with its handle in lParam.
+bool isReflected(UINT msg) {
+    switch (msg) {
+        case WM_COMMAND:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+            return true;
+    }
+    return false;
+}
+
+// The paint DC of a WM_PAINT, from BeginPaint to EndPaint.
+class PaintDC {
+public:
+    explicit PaintDC(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+    ~PaintDC() { EndPaint(window_, &paint_); }
+    PaintDC(const PaintDC&) = delete;
+    PaintDC& operator=(const PaintDC&) = delete;
+
+    HDC get() const { return dc_; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+    HDC dc_;
+};
+
 }  // namespace
 
 Window::~Window() {
@@ -118,13 +148,61 @@ LRESULT CALLBACK Window::procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     // Both axes scale alike on every monitor; the vertical one is taken.
     if (msg == WM_DPICHANGED && HIWORD(wp) > 0) self->dpi_ = HIWORD(wp);
     if (msg == messages::kDpiChanged && wp > 0) self->dpi_ = static_cast<int>(wp);
-    const LRESULT result = self->handle(msg, wp, lp);
+    const LRESULT result = self->dispatch(msg, wp, lp);
     if (msg == WM_NCDESTROY) self->letGo();
     return result;
 }
 
-void ControlBehaviour::attach(HWND control, std::unique_ptr<ControlBehaviour> behaviour) {
-    if (!control || !behaviour) return;
+LRESULT Window::dispatch(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_PAINT:
+            return onPaint();
+        case WM_PRINTCLIENT:
+            return onPrintClient(reinterpret_cast<HDC>(wp), lp);
+        case WM_ERASEBKGND:
+            return onEraseBackground(reinterpret_cast<HDC>(wp));
+    }
+    // A menu's or an accelerator's WM_COMMAND has no control in lParam, and stays with the window.
+    if (isReflected(msg) && lp) {
+        if (ControlBehaviour* child = ControlBehaviour::of(reinterpret_cast<HWND>(lp))) {
+            if (const std::optional<LRESULT> result = child->reflected(msg, wp, lp)) return *result;
+        }
+    }
+    return handle(msg, wp, lp);
+}
+
+LRESULT Window::onPaint() {
+    const PaintDC dc(hwnd_);
+    paint(dc.get());
+    return 0;
+}
+
+LRESULT Window::onPrintClient(HDC dc, LPARAM what) {
+    if (what & PRF_ERASEBKGND) onEraseBackground(dc);
+    paint(dc);
+    return 0;
+}
+
+// Nothing is left for the system to erase either way: a window without a background covers every
+// pixel itself, or lets what lies beneath show.
+LRESULT Window::onEraseBackground(HDC dc) {
+    if (const HBRUSH brush = background()) {
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        FillRect(dc, &client, brush);
+    }
+    return 1;
+}
+
+std::wstring windowText(HWND window) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+bool ControlBehaviour::attach(HWND control, std::unique_ptr<ControlBehaviour> behaviour) {
+    // A second subclassing would chain the procedure to itself, with one object for both.
+    if (!control || !behaviour || of(control)) return false;
     ControlBehaviour* self = behaviour.release();
     self->hwnd_ = control;
     SetWindowLongPtrW(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
@@ -132,6 +210,14 @@ void ControlBehaviour::attach(HWND control, std::unique_ptr<ControlBehaviour> be
     // process more than a megabyte for three calls.
     self->original_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlBehaviour::procedure)));
+    return true;
+}
+
+ControlBehaviour* ControlBehaviour::of(HWND control) {
+    if (!control || !belongsToThisProcess(control)) return nullptr;
+    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_WNDPROC)) != &ControlBehaviour::procedure)
+        return nullptr;
+    return reinterpret_cast<ControlBehaviour*>(GetWindowLongPtrW(control, GWLP_USERDATA));
 }
 
 LRESULT CALLBACK ControlBehaviour::procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -6,6 +6,11 @@
 // controls are made in the WM_CREATE handler and freed with the object. An object made with
 // createOwned() belongs to its window and is deleted after the window's last message.
 //
+// The base answers what every window would repeat: WM_PAINT and WM_PRINTCLIENT go to the window's
+// one paint(), WM_ERASEBKGND erases with the window's background() if it has one, and a child
+// control's WM_COMMAND and WM_CTLCOLOR* go back to the control's own behaviour (message
+// reflection), so that no parent compares control ids to learn whose they are.
+//
 // A ControlBehaviour gives a standard control (an edit box, a button) behaviour of its own: it
 // subclasses the control once and sees each message before the control does.
 //
@@ -15,14 +20,16 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace platform {
 
 // Each class is registered once, when its first window is created.
 struct WindowClass {
     const wchar_t* name;
-    UINT style;
-    LPCWSTR cursor;  // a system cursor
+    UINT style = 0;
+    LPCWSTR cursor = IDC_ARROW;  // a system cursor
 };
 
 // Left, top, width and height in pixels: of the screen for a top-level window, of the parent's
@@ -32,12 +39,12 @@ struct Place {
 };
 
 struct Creation {
-    DWORD exStyle;
-    const wchar_t* title;
-    DWORD style;
-    Place place;  // as the window is to be made, already scaled
-    HWND parent;  // the parent of a child, the owner of a top-level window
-    int id;       // a child's control id
+    DWORD exStyle = 0;
+    const wchar_t* title = L"";
+    DWORD style = 0;
+    Place place{};          // as the window is to be made, already scaled
+    HWND parent = nullptr;  // the parent of a child, the owner of a top-level window
+    int id = 0;             // a child's control id
 };
 
 class Window {
@@ -75,17 +82,17 @@ protected:
 
     // One short handler per message; what a window does not handle goes to defaultHandling().
     // WM_DPICHANGED, and messages::kDpiChanged for a control, reach it with dpi() already new.
+    // The paint messages and a child's reflected messages do not come here.
     virtual LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) = 0;
     LRESULT defaultHandling(UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd_, msg, wp, lp); }
 
-    // WM_PAINT: draw is the window's one paint path, which WM_PRINTCLIENT calls with its own DC.
-    template <class Draw>
-    LRESULT paintWith(Draw draw) {
-        PAINTSTRUCT ps;
-        draw(BeginPaint(hwnd_, &ps));
-        EndPaint(hwnd_, &ps);
-        return 0;
-    }
+    // The window's one paint path: for WM_PAINT between BeginPaint and EndPaint, for WM_PRINTCLIENT
+    // on the DC that comes with it. By default it paints nothing.
+    virtual void paint(HDC) {}
+    // What the window says once about its background: the brush that erases it before paint()
+    // (WM_ERASEBKGND, and WM_PRINTCLIENT when asked to erase), or nullptr when nothing erases,
+    // because paint() covers every pixel or because what lies beneath is to show through.
+    virtual HBRUSH background() const { return nullptr; }
 
     // After a DPI change: the window takes the place the system suggests for the new scale, without
     // changing its place in the z-order (a topmost window stays in the band) or the activation.
@@ -97,9 +104,13 @@ private:
     static LRESULT CALLBACK procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void bind(HWND hwnd);
     void letGo();
+    LRESULT dispatch(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT onPaint();
+    LRESULT onPrintClient(HDC dc, LPARAM what);
+    LRESULT onEraseBackground(HDC dc);
 
-    HWND hwnd_ = nullptr;
-    int dpi_ = 0;  // 0 until the window exists
+    HWND hwnd_ = nullptr;  // owned, unless the window owns this object (createOwned)
+    int dpi_ = 0;          // 0 until the window exists
     bool ownedByWindow_ = false;
     // Set while createOwned() waits to learn whether the window took the object.
     bool* boundSignal_ = nullptr;
@@ -111,8 +122,16 @@ public:
     ControlBehaviour(const ControlBehaviour&) = delete;
     ControlBehaviour& operator=(const ControlBehaviour&) = delete;
 
-    // Subclasses the control; the behaviour then belongs to it and goes when it is destroyed.
-    static void attach(HWND control, std::unique_ptr<ControlBehaviour> behaviour);
+    // Subclasses the control; the behaviour then belongs to it and goes when it is destroyed. A
+    // control has one behaviour: false, and the behaviour is gone, when it already has one.
+    static bool attach(HWND control, std::unique_ptr<ControlBehaviour> behaviour);
+    // The behaviour of a control of this process, or nullptr.
+    static ControlBehaviour* of(HWND control);
+
+    // What the control's parent had of it: WM_COMMAND with the control's notification, or a
+    // WM_CTLCOLOR* message asking for its colours. The parent's window base hands it back here;
+    // nothing means the parent handles it as it would without the behaviour.
+    virtual std::optional<LRESULT> reflected(UINT, WPARAM, LPARAM) { return std::nullopt; }
 
 protected:
     ControlBehaviour() = default;
@@ -127,8 +146,11 @@ protected:
 private:
     static LRESULT CALLBACK procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
-    HWND hwnd_ = nullptr;
+    HWND hwnd_ = nullptr;  // the control, which owns this behaviour
     WNDPROC original_ = nullptr;
 };
+
+// The text of a window or control, whole, however long.
+std::wstring windowText(HWND window);
 
 }  // namespace platform

@@ -7,9 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "quote/colour.h"
+#include "platform/colour.h"
 
 namespace quote {
+
+// A quote shows red where it is up and green where it is down.
+using platform::Colour;
+using platform::kGreen;
+using platform::kRed;
 
 struct DisplayValues {
     std::string priceText;    // the current price exactly as the service wrote it

@@ -4,19 +4,15 @@
 
 namespace sound {
 
-using ticker::Control;
-
-void runAlarmStep(const ticker::TickerView& view, double price, ClipSounder& sounder) {
-    if (!view.isChecked(Control::AlarmCheck)) {
+void runAlarmStep(bool alarmOn, std::string_view lowerLimit, std::string_view upperLimit, double price,
+                  ClipSounder& sounder) {
+    if (!alarmOn) {
         sounder.stopAll();
         return;
     }
-    // Each limit box is read just before its comparison, lower first, so the low-limit clip
-    // starts first when both are due.
-    const double lower = quote::textToReal(view.text(Control::LowerBox));
-    if (quote::approxLE(price, lower)) sounder.playLowLimit();
-    const double upper = quote::textToReal(view.text(Control::UpperBox));
-    if (quote::approxGE(price, upper)) sounder.playHighLimit();
+    // Lower first, so the low-limit clip starts first when both are due.
+    if (quote::approxLE(price, quote::textToReal(lowerLimit))) sounder.playLowLimit();
+    if (quote::approxGE(price, quote::textToReal(upperLimit))) sounder.playHighLimit();
 }
 
 }  // namespace sound

@@ -1,8 +1,9 @@
 #pragma once
 // The alarm step that ends every refresh of a watched stock: it sounds the low-limit and the
-// high-limit clip while the alarm box is checked, and silences everything while it is not.
+// high-limit clip while the alarm is on, and silences everything while it is off. It takes what the
+// window shows as plain values, so it knows nothing of the window.
 
-#include "ticker/ticker_view.h"
+#include <string_view>
 
 namespace sound {
 
@@ -16,8 +17,10 @@ public:
 };
 
 // At or below the lower warning price sounds the low-limit clip; at or above the upper one the
-// high-limit clip; both may sound at once. The comparisons allow 1e-7, so a price that only
-// rounds to the limit still reaches it.
-void runAlarmStep(const ticker::TickerView& view, double price, ClipSounder& sounder);
+// high-limit clip; both may sound at once. The limits are the texts of the warning-price boxes
+// (GBK), read as numbers the way the boxes' texts are everywhere. The comparisons allow 1e-7, so a
+// price that only rounds to the limit still reaches it.
+void runAlarmStep(bool alarmOn, std::string_view lowerLimit, std::string_view upperLimit, double price,
+                  ClipSounder& sounder);
 
 }  // namespace sound

@@ -16,15 +16,16 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
+#include "platform/handles_win32.h"
 #include "platform/program_win32.h"
-#include "sound/builtin_clips_win32.h"
 #include "sound/clip_check.h"
 
 namespace sound {
 namespace {
+
+using platform::UniqueHandle;
 
 // While something sounds, the sound thread sleeps on its event; every stream signals it when its
 // block has played, and the player for every order. The timeout only guards against a driver that
@@ -35,11 +36,6 @@ constexpr DWORD kWakeUpMilliseconds = 100;
 // never does must not hold up the program's end for longer.
 constexpr int kReturnChecks = 200;
 constexpr DWORD kReturnCheckMilliseconds = 10;
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
 
 // The format block as the device reads it: a WAVEFORMATEX and, for formats other than plain PCM,
 // the cbSize extra bytes it announces. A short or truncated block is padded with zeros, so the
@@ -357,18 +353,6 @@ void stopAllClips(bool wait) {
 
 std::size_t activeClipPlaybacks() {
     return Player::instance().activeCount();
-}
-
-void Win32ClipSounder::playLowLimit() {
-    playClip(lowLimitClip(), ClipBytes::InPlace);
-}
-
-void Win32ClipSounder::playHighLimit() {
-    playClip(highLimitClip(), ClipBytes::InPlace);
-}
-
-void Win32ClipSounder::stopAll() {
-    stopAllClips(false);
 }
 
 void installClipPlayerEndHook() {

@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "sound/alarm_step.h"
-
 namespace sound {
 
 // Where a playback reads its samples from.
@@ -35,14 +33,6 @@ void stopAllClips(bool wait);
 // How many playbacks are active right now: handed over and not yet ended. That includes one whose
 // stream the sound thread has still to open, or will find refused.
 std::size_t activeClipPlaybacks();
-
-// The alarm step's sounder in the program: the two built-in clips, played in place.
-class Win32ClipSounder : public ClipSounder {
-public:
-    void playLowLimit() override;
-    void playHighLimit() override;
-    void stopAll() override;
-};
 
 // However the program ends, all sound stops and the sound thread is gone before the process exits.
 void installClipPlayerEndHook();

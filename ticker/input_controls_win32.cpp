@@ -9,13 +9,23 @@
 namespace ticker {
 namespace {
 
-std::wstring windowText(HWND window) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
+bool isColourMessage(UINT msg) {
+    return msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN;
 }
 
 }  // namespace
+
+ColouredControl::ColouredControl(std::optional<ControlColours> colours)
+    : colours_(colours), background_(colours ? platform::makeSolidBrush(colours->background) : nullptr) {}
+
+// A check box asks with WM_CTLCOLORSTATIC, an edit box with WM_CTLCOLOREDIT.
+std::optional<LRESULT> ColouredControl::reflected(UINT msg, WPARAM wp, LPARAM) {
+    if (!colours_ || !isColourMessage(msg)) return std::nullopt;
+    const HDC dc = reinterpret_cast<HDC>(wp);
+    SetTextColor(dc, colours_->text);
+    SetBkColor(dc, colours_->background);
+    return reinterpret_cast<LRESULT>(background_.get());
+}
 
 LRESULT PressableBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_LBUTTONDOWN) return onLeftButtonDown(wp, lp);
@@ -49,7 +59,7 @@ LRESULT NumericBox::onChar(WPARAM wp, LPARAM lp) {
 
 LRESULT NumericBox::onKillFocus(WPARAM wp, LPARAM lp) {
     const LRESULT result = original(WM_KILLFOCUS, wp, lp);
-    const auto tidy = numericBoxTextOnFocusLoss(platform::wideToGbk(windowText(hwnd())));
+    const auto tidy = numericBoxTextOnFocusLoss(platform::wideToGbk(platform::windowText(hwnd())));
     if (!tidy) return result;
     DWORD selectionStart = 0;
     SendMessageW(hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart), 0);
@@ -61,6 +71,15 @@ LRESULT NumericBox::onKillFocus(WPARAM wp, LPARAM lp) {
 LRESULT AlarmCheck::handle(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_RBUTTONUP) platform::program::endNow(0);
     return original(msg, wp, lp);
+}
+
+// The click may run an event loop (the message box of a refused Start), in which the window, and this
+// object with its control, may go: nothing of it is touched after the click.
+std::optional<LRESULT> StartButton::reflected(UINT msg, WPARAM wp, LPARAM) {
+    if (msg != WM_COMMAND || HIWORD(wp) != BN_CLICKED) return std::nullopt;
+    const std::function<void()> onClick = onClick_;
+    if (onClick) onClick();
+    return 0;
 }
 
 }  // namespace ticker

@@ -1,14 +1,14 @@
 #pragma once
-// What the watch cycle and the alarm step may do to the ticker window. The program implements it
-// over the real controls; unit tests implement it over a fake that records every call.
+// What the watch cycle may do to the ticker window. The program implements it over the real
+// controls; unit tests implement it over a fake that records every call.
 
 #include <string>
 
-#include "quote/colour.h"
+#include "platform/colour.h"
 
 namespace ticker {
 
-using quote::Colour;
+using platform::Colour;
 
 // The prompts shown when Start finds an input missing.
 enum class Prompt {

@@ -21,12 +21,14 @@ namespace {
 
 namespace program = platform::program;
 
-const platform::WindowClass kTickerClass{L"TickerWindow", CS_DBLCLKS, IDC_SIZEALL};
+const platform::WindowClass kTickerClass{.name = L"TickerWindow", .style = CS_DBLCLKS, .cursor = IDC_SIZEALL};
 // Every pixel of exactly this colour lets the desktop through.
 constexpr COLORREF kKeyColour = RGB(255, 23, 100);
 constexpr int kTickerWidth = 116;
 constexpr int kTickerHeight = 70;
 constexpr UINT_PTR kRefreshTimerId = 1;
+// Posted by the window to itself once a right-button press has been handled.
+constexpr UINT kRightButtonPressed = platform::messages::kTickerFirst + 1;
 constexpr int kFirstControlId = 1001;
 
 enum class Kind { TransLabel, EditBox, Button, CheckBox };
@@ -75,12 +77,6 @@ size_t rowOf(Control c) {
     return 0;
 }
 
-std::optional<size_t> rowOfId(int id) {
-    const int row = id - kFirstControlId;
-    if (row < 0 || static_cast<size_t>(row) >= std::size(kControls)) return std::nullopt;
-    return static_cast<size_t>(row);
-}
-
 bool modifierHeld() {
     return GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0;
 }
@@ -111,16 +107,20 @@ DWORD styleOf(const ControlRow& row) {
     return style;
 }
 
+// One Chinese glyph in the font a control draws with.
+SIZE glyphSizeIn(HWND control) {
+    const platform::WindowDC dc(control);
+    const platform::SelectedObject font(dc.get(),
+                                        reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE glyph{};
+    GetTextExtentPoint32W(dc.get(), L"中", 1, &glyph);
+    return glyph;
+}
+
 // A single-line box lower than one line of its font plus its edges is made that tall; the font and
 // the edges are those of the box's scale.
 int editHeightFor(HWND edit, int height, int dpi) {
-    HDC dc = GetDC(edit);
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
-    SIZE glyph{};
-    GetTextExtentPoint32W(dc, L"中", 1, &glyph);
-    SelectObject(dc, old);
-    ReleaseDC(edit, dc);
-    const int needed = glyph.cy + 2 * platform::systemMetricForDpi(SM_CYEDGE, dpi);
+    const int needed = glyphSizeIn(edit).cy + 2 * platform::systemMetricForDpi(SM_CYEDGE, dpi);
     return height < needed ? needed : height;
 }
 
@@ -166,12 +166,6 @@ private:
     std::unique_ptr<std::remove_pointer_t<HHOOK>, Unhook> hook_;
 };
 
-std::wstring windowText(HWND window) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 }  // namespace
 
 TickerWindow::~TickerWindow() {
@@ -193,7 +187,8 @@ bool TickerWindow::open() {
     // Centred on the full primary screen, not the work area.
     const platform::Place place{(GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height};
-    if (!create(kTickerClass, {0, L"", WS_POPUP, place, program::ownerWindow(), 0})) return false;
+    if (!create(kTickerClass, {.style = WS_POPUP, .place = place, .parent = program::ownerWindow()}))
+        return false;
     program::windowOpened(hwnd());
     program::keepOnTop(hwnd());
     SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -206,25 +201,16 @@ LRESULT TickerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_CREATE:
             return onCreate();
-        case WM_ERASEBKGND:
-        case WM_PRINTCLIENT:
-            return onEraseBackground(reinterpret_cast<HDC>(wp));
         case WM_LBUTTONDOWN:
             return onLeftButtonDown();
         case WM_LBUTTONDBLCLK:
             return onDoubleClick();
         case WM_RBUTTONDOWN:
             return onRightButtonDown();
-        case platform::messages::kRightButtonPressed:
+        case kRightButtonPressed:
             return onRightButtonPressed();
         case WM_TIMER:
             return onTimer(wp);
-        case WM_COMMAND:
-            return onCommand(wp, lp);
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN:
-            return onControlColour(msg, reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
         case WM_ACTIVATE:
             return onActivate(wp, lp);
         case WM_SETFOCUS:
@@ -243,7 +229,6 @@ LRESULT TickerWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT TickerWindow::onCreate() {
     fonts_ = makeFonts();
-    makeBrushes();
     if (!createControls()) return -1;
     makeBackgroundSeeThrough();
     return 0;
@@ -256,12 +241,6 @@ TickerWindow::Fonts TickerWindow::makeFonts() const {
     fonts.own[kSmallEditFont] = platform::makeFont(scaled(smallFontRecord(DEFAULT_QUALITY)));
     fonts.gui.makeFor(dpi());
     return fonts;
-}
-
-void TickerWindow::makeBrushes() {
-    for (size_t i = 0; i < kControlCount; ++i) {
-        if (kControls[i].background) rowBackgrounds_[i] = platform::makeSolidBrush(*kControls[i].background);
-    }
 }
 
 HFONT TickerWindow::fontOf(size_t row) const {
@@ -284,12 +263,13 @@ bool TickerWindow::createControls() {
 HWND TickerWindow::createControl(size_t i, HWND below) {
     const ControlRow& row = kControls[i];
     const platform::Creation creation{
-        row.kind == Kind::TransLabel ? static_cast<DWORD>(WS_EX_TRANSPARENT) : 0,
-        row.text,
-        styleOf(row),
-        scaled(row.place),
-        hwnd(),
-        kFirstControlId + static_cast<int>(i)};
+        .exStyle = row.kind == Kind::TransLabel ? static_cast<DWORD>(WS_EX_TRANSPARENT) : 0,
+        .title = row.text,
+        .style = styleOf(row),
+        .place = scaled(row.place),
+        .parent = hwnd(),
+        .id = kFirstControlId + static_cast<int>(i),
+    };
     if (row.kind == Kind::TransLabel) {
         HWND label = TransLabel::create(creation, fontOf(i), row.textColour);
         if (label) SetWindowPos(label, below, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -303,7 +283,7 @@ HWND TickerWindow::createControl(size_t i, HWND below) {
     if (!c) return nullptr;
     SetWindowPos(c, below, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (row.kind == Kind::CheckBox) SendMessageW(c, BM_SETCHECK, BST_CHECKED, 0);
-    giveBehaviour(row.id, c);
+    giveBehaviour(i, c);
     return c;
 }
 
@@ -317,33 +297,38 @@ void TickerWindow::fitControl(size_t i) {
     SetWindowPos(c, nullptr, p.x, p.y, p.width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// Each control that has behaviour of its own runs it itself; the events go to whoever the program
-// has bound to the window at the time.
-void TickerWindow::giveBehaviour(Control c, HWND control) {
+// Each standard control runs its behaviour itself and answers for its own colours and clicks; the
+// events go to whoever the program has bound to the window at the time.
+void TickerWindow::giveBehaviour(size_t i, HWND control) {
+    const ControlRow& row = kControls[i];
     auto raise = [this](void (TickerEvents::*event)()) {
         return [this, event] {
             if (events_) (events_->*event)();
         };
     };
-    switch (c) {
+    std::optional<ControlColours> colours;
+    if (row.background) colours = ControlColours{row.textColour, *row.background};
+    std::unique_ptr<platform::ControlBehaviour> behaviour;
+    switch (row.id) {
         case Control::CodeBox:
-            platform::ControlBehaviour::attach(
-                control, std::make_unique<PressableBox>(raise(&TickerEvents::onCodeBoxPressed)));
+            behaviour = std::make_unique<PressableBox>(colours, raise(&TickerEvents::onCodeBoxPressed));
             break;
         case Control::LowerBox:
-            platform::ControlBehaviour::attach(
-                control, std::make_unique<NumericBox>(raise(&TickerEvents::onLowerBoxPressed)));
+            behaviour = std::make_unique<NumericBox>(colours, raise(&TickerEvents::onLowerBoxPressed));
             break;
         case Control::UpperBox:
-            platform::ControlBehaviour::attach(
-                control, std::make_unique<NumericBox>(raise(&TickerEvents::onUpperBoxPressed)));
+            behaviour = std::make_unique<NumericBox>(colours, raise(&TickerEvents::onUpperBoxPressed));
             break;
         case Control::AlarmCheck:
-            platform::ControlBehaviour::attach(control, std::make_unique<AlarmCheck>());
+            behaviour = std::make_unique<AlarmCheck>(colours);
+            break;
+        case Control::StartButton:
+            behaviour = std::make_unique<StartButton>(raise(&TickerEvents::onStartClicked));
             break;
         default:
-            break;
+            return;
     }
+    platform::ControlBehaviour::attach(control, std::move(behaviour));
 }
 
 // The background becomes the key colour, and the window system is told to let every pixel of
@@ -352,17 +337,14 @@ void TickerWindow::giveBehaviour(Control c, HWND control) {
 void TickerWindow::makeBackgroundSeeThrough() {
     background_ = platform::makeSolidBrush(kKeyColour);
     InvalidateRect(hwnd(), nullptr, TRUE);
-    LOGBRUSH readBack{};
-    GetObjectW(background_.get(), sizeof readBack, &readBack);
-    SetWindowLongA(hwnd(), GWL_EXSTYLE, GetWindowLongA(hwnd(), GWL_EXSTYLE) | WS_EX_LAYERED);
-    SetLayeredWindowAttributes(hwnd(), readBack.lbColor, 200, LWA_COLORKEY);
+    SetWindowLongW(hwnd(), GWL_EXSTYLE, GetWindowLongW(hwnd(), GWL_EXSTYLE) | WS_EX_LAYERED);
+    // Without LWA_ALPHA the alpha is not used: every pixel but the key colour's stays opaque.
+    SetLayeredWindowAttributes(hwnd(), kKeyColour, 255, LWA_COLORKEY);
 }
 
-LRESULT TickerWindow::onEraseBackground(HDC dc) {
-    RECT client;
-    GetClientRect(hwnd(), &client);
-    FillRect(dc, &client, background_ ? background_.get() : GetSysColorBrush(COLOR_BTNFACE));
-    return 1;
+// The system's colour until the key colour is set.
+HBRUSH TickerWindow::background() const {
+    return background_ ? background_.get() : GetSysColorBrush(COLOR_BTNFACE);
 }
 
 // A press on the window itself, digits included, starts the window system's own move
@@ -385,7 +367,7 @@ LRESULT TickerWindow::onDoubleClick() {
 // press. Raising it a message later changes nothing a user sees on Windows, so it is done the same
 // way there.
 LRESULT TickerWindow::onRightButtonDown() {
-    PostMessageW(hwnd(), platform::messages::kRightButtonPressed, 0, 0);
+    PostMessageW(hwnd(), kRightButtonPressed, 0, 0);
     return 0;
 }
 
@@ -397,25 +379,6 @@ LRESULT TickerWindow::onRightButtonPressed() {
 LRESULT TickerWindow::onTimer(WPARAM timerId) {
     if (timerId == kRefreshTimerId && events_) events_->onTimerTick();
     return 0;
-}
-
-LRESULT TickerWindow::onCommand(WPARAM wp, LPARAM) {
-    if (HIWORD(wp) == BN_CLICKED && rowOfId(LOWORD(wp)) == rowOf(Control::StartButton) && events_) {
-        events_->onStartClicked();
-    }
-    return 0;
-}
-
-// A control's colours sit with its row of the table; a control with no background there paints
-// as the system would.
-LRESULT TickerWindow::onControlColour(UINT msg, HDC dc, HWND c) {
-    const std::optional<size_t> row = rowOfId(GetDlgCtrlID(c));
-    if (!row || !kControls[*row].background) {
-        return defaultHandling(msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(c));
-    }
-    SetTextColor(dc, kControls[*row].textColour);
-    SetBkColor(dc, *kControls[*row].background);
-    return reinterpret_cast<LRESULT>(rowBackgrounds_[*row].get());
 }
 
 LRESULT TickerWindow::onActivate(WPARAM wp, LPARAM lp) {
@@ -501,14 +464,13 @@ LRESULT TickerWindow::onNcDestroy() {
     lastFocus_ = nullptr;
     program::windowDestroyed(hwnd());
     background_.reset();
-    for (auto& brush : rowBackgrounds_) brush.reset();
     fonts_ = Fonts{};
     return defaultHandling(WM_NCDESTROY, 0, 0);
 }
 
 std::string TickerWindow::text(Control c) const {
     HWND h = control(c);
-    return h ? platform::wideToGbk(windowText(h)) : std::string();
+    return h ? platform::wideToGbk(platform::windowText(h)) : std::string();
 }
 
 void TickerWindow::setText(Control c, const std::string& gbk) {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/gdi_handles_win32.h"
 #include "platform/gui_font_win32.h"
+#include "platform/handles_win32.h"
 #include "platform/window_win32.h"
 #include "ticker/ticker_events.h"
 #include "ticker/ticker_view.h"
@@ -49,15 +49,13 @@ private:
     };
 
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
+    HBRUSH background() const override;
     LRESULT onCreate();
-    LRESULT onEraseBackground(HDC dc);
     LRESULT onLeftButtonDown();
     LRESULT onDoubleClick();
     LRESULT onRightButtonDown();
     LRESULT onRightButtonPressed();
     LRESULT onTimer(WPARAM timerId);
-    LRESULT onCommand(WPARAM wp, LPARAM lp);
-    LRESULT onControlColour(UINT msg, HDC dc, HWND control);
     LRESULT onActivate(WPARAM wp, LPARAM lp);
     LRESULT onSetFocus();
     LRESULT onDpiChanged(const RECT& suggested);
@@ -66,22 +64,20 @@ private:
     LRESULT onNcDestroy();
 
     Fonts makeFonts() const;
-    void makeBrushes();
     bool createControls();
     HWND createControl(size_t row, HWND below);
     void fitControl(size_t row);
     HFONT fontOf(size_t row) const;
-    void giveBehaviour(Control c, HWND control);
+    void giveBehaviour(size_t row, HWND control);
     void makeBackgroundSeeThrough();
     void moveFocus(bool backwards);
     HWND control(Control c) const;
 
-    HWND controls_[kControlCount] = {};
-    HWND lastFocus_ = nullptr;
-    TickerEvents* events_ = nullptr;
+    HWND controls_[kControlCount] = {};  // children: the window system destroys them with the window
+    HWND lastFocus_ = nullptr;           // one of controls_, or nullptr
+    TickerEvents* events_ = nullptr;     // not owned: the program binds itself and outlives the window
     TimerPeriod timer_;
-    platform::BrushHandle background_;
-    platform::BrushHandle rowBackgrounds_[kControlCount];
+    platform::BrushHandle background_;  // the key colour's, once the background is see-through
     Fonts fonts_;
 };
 

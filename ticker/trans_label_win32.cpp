@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/handles_win32.h"
+
 namespace ticker {
 namespace {
 
-const platform::WindowClass kLabelClass{L"TickerTransLabel", 0, IDC_ARROW};
+const platform::WindowClass kLabelClass{.name = L"TickerTransLabel"};
 
 bool isTransLabel(HWND window) {
     return TransLabel::of(window) != nullptr;
@@ -28,13 +30,6 @@ LRESULT TransLabel::handle(UINT msg, WPARAM wp, LPARAM lp) {
             return onCreate(*reinterpret_cast<const CREATESTRUCTW*>(lp));
         case WM_NCHITTEST:
             return HTTRANSPARENT;  // the window beneath takes the mouse: the ticker drags by its digits
-        case WM_ERASEBKGND:
-            return 1;  // never erases: the background belongs to what lies beneath
-        case WM_PAINT:
-            return paintWith([this](HDC dc) { paint(dc); });
-        case WM_PRINTCLIENT:
-            paint(reinterpret_cast<HDC>(wp));
-            return 0;
         case WM_SETTEXT:
             return onSetText(reinterpret_cast<const wchar_t*>(lp));
         case WM_GETTEXTLENGTH:
@@ -81,14 +76,13 @@ LRESULT TransLabel::onSetFont(HFONT font, bool redraw) {
 void TransLabel::paint(HDC dc) {
     if (text_.empty()) return;
     excludeOpaqueSiblingsAbove(dc);
-    const HGDIOBJ oldFont = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+    const platform::SelectedObject font(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour_);
     RECT client;
     GetClientRect(hwnd(), &client);
     DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &client,
               DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_NOPREFIX);
-    SelectObject(dc, oldFont);
 }
 
 // Opaque controls above the label in the z-order hide its glyphs (the alarm check box over the

@@ -1,6 +1,6 @@
 #pragma once
 // A label that draws its glyphs only: no background of its own, so whatever lies beneath it
-// (on the ticker, the key colour and so the desktop) shows between the strokes.
+// (on the ticker, the key colour and so the desktop) shows between the strokes. It never erases.
 
 #include <windows.h>
 
@@ -31,14 +31,14 @@ private:
     LRESULT onGetText(WPARAM capacity, wchar_t* buffer) const;
     LRESULT onSetFont(HFONT font, bool redraw);
 
-    void paint(HDC dc);
+    void paint(HDC dc) override;
     void excludeOpaqueSiblingsAbove(HDC dc);
     void repaintWithWhatLiesUnder();
     bool overlapsAnotherLabel() const;
 
     std::wstring text_;
     COLORREF colour_;
-    HFONT font_;
+    HFONT font_;  // borrowed: the parent owns it, and hands over another with WM_SETFONT
 };
 
 }  // namespace ticker

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/colour.h"
 #include "quote/number_text.h"
 
 namespace ticker {
@@ -64,20 +65,31 @@ void WatchCycle::onTick() {
         view_.setText(Control::PriceLabel, quote->priceText);
         if (!flashPrice(quote->priceColour)) return;
     }
-    alarm_.run(quote->price);
+    runAlarm(quote->price);
+}
+
+// The alarm reads the check box and both limits only now, after the flash: the user may have
+// changed them while it ran.
+void WatchCycle::runAlarm(double price) {
+    AlarmInputs inputs{};
+    inputs.alarmOn = view_.isChecked(Control::AlarmCheck);
+    inputs.lowerLimit = view_.text(Control::LowerBox);
+    inputs.upperLimit = view_.text(Control::UpperBox);
+    inputs.price = price;
+    alarm_.run(inputs);
 }
 
 // Grey numbers are old numbers: a user must never take the last price for a live one.
 void WatchCycle::markNoQuote() {
     for (Control label : {Control::PriceLabel, Control::ChangeLabel, Control::PercentLabel})
-        view_.setTextColour(label, quote::kGrey);
+        view_.setTextColour(label, platform::kGrey);
 }
 
 // Two white flashes over 1200 ms. False when the window was closed meanwhile, after which
 // nothing of it may be touched.
 bool WatchCycle::flashPrice(Colour priceColour) {
     for (int flash = 0; flash < 2; ++flash) {
-        view_.setTextColour(Control::PriceLabel, quote::kWhite);
+        view_.setTextColour(Control::PriceLabel, platform::kWhite);
         if (!pauseAfterWrite()) return false;
         view_.setTextColour(Control::PriceLabel, priceColour);
         if (!pauseAfterWrite()) return false;

@@ -15,11 +15,20 @@ namespace ticker {
 constexpr int kRefreshPeriodMs = 3000;
 constexpr int kFlashPauseMs = 300;
 
-// The last step of every refresh that found a quote.
+// What the alarm reads of the window at the end of a refresh, as the window shows it then.
+struct AlarmInputs {
+    bool alarmOn;            // 选择框1 is checked
+    std::string lowerLimit;  // the text of 编辑框2, GBK
+    std::string upperLimit;  // the text of 编辑框3, GBK
+    double price;            // the price this refresh found
+};
+
+// The last step of every refresh that found a quote. The program hands the inputs on to the alarm
+// sounds, which know nothing of the window.
 class AlarmStep {
 public:
     virtual ~AlarmStep() = default;
-    virtual void run(double price) = 0;
+    virtual void run(const AlarmInputs& inputs) = 0;
 };
 
 // Fetches, cuts and derives one quote for a stock code; nothing when no display values can be made.
@@ -43,6 +52,7 @@ private:
     void markNoQuote();
     bool flashPrice(Colour priceColour);
     bool pauseAfterWrite();
+    void runAlarm(double price);
 
     TickerView& view_;
     QuoteSource quotes_;

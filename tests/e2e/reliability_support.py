@@ -61,7 +61,7 @@ def wait_requests_since(service, since, count, seconds):
 
 
 class Probe:
-    """tests/win32/process_probe.cpp, run in the session."""
+    """bench/process_probe_win32.cpp, run in the session."""
 
     def __init__(self, env, exe):
         self.env, self.exe = env, exe

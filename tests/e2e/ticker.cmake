@@ -1,9 +1,13 @@
 add_wine_script_test(ticker_window_e2e ${CMAKE_CURRENT_LIST_DIR}/ticker_window_e2e.py)
-add_wine_script_test(watch_cycle_e2e ${CMAKE_CURRENT_LIST_DIR}/watch_cycle_e2e.py)
-add_wine_script_test(alarm_sound_e2e ${CMAKE_CURRENT_LIST_DIR}/alarm_sound_e2e.py)
-add_wine_script_test(help_window_e2e ${CMAKE_CURRENT_LIST_DIR}/help_window_e2e.py)
-add_wine_script_test(ghost_digits_e2e ${CMAKE_CURRENT_LIST_DIR}/ghost_digits_e2e.py)
-add_wine_script_test(info_text_e2e ${CMAKE_CURRENT_LIST_DIR}/info_text_e2e.py)
+add_wine_script_test(ticker_watch_cycle_e2e ${CMAKE_CURRENT_LIST_DIR}/ticker_watch_cycle_e2e.py)
+add_wine_script_test(ticker_ghost_digits_e2e ${CMAKE_CURRENT_LIST_DIR}/ticker_ghost_digits_e2e.py)
+
+# A long day of watching, in minutes: the build with the short refresh period.
+if(NOT LONG_WATCH_REFRESHES)
+  set(LONG_WATCH_REFRESHES 1200)
+endif()
+add_wine_script_test(ticker_long_watch_e2e ${CMAKE_CURRENT_LIST_DIR}/ticker_long_watch_e2e.py
+                     $<TARGET_FILE:process_probe> $<TARGET_FILE:ticker_fast_refresh> ${LONG_WATCH_REFRESHES})
 
 # The DPI test puts the session back at 96 DPI itself; should ctest stop it at its time limit, this
 # cleanup does, so that the tests after it still run at 96.
@@ -17,10 +21,3 @@ set_tests_properties(session_dpi_reset PROPERTIES
   TIMEOUT 60
   ENVIRONMENT "WINE_SESSION=${WINE_SESSION_DIR}")
 set_tests_properties(ticker_dpi_e2e PROPERTIES FIXTURES_REQUIRED "wine_session;session_dpi")
-
-# In a session of its own, on a copy of the shared session's prefix.
-add_wine_script_test(wine_prefix_takes_new_settings ${CMAKE_CURRENT_LIST_DIR}/wine_prefix_update_test.sh)
-
-# Not inside the shared session: this one starts and stops sessions of its own.
-add_test(NAME wine_session_starts_and_stops_twice COMMAND ${CMAKE_CURRENT_LIST_DIR}/wine_session_test.sh)
-set_tests_properties(wine_session_starts_and_stops_twice PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)

@@ -7,15 +7,15 @@ namespace {
 
 using info::gradientRowColour;
 
-constexpr quote::Colour grey(unsigned level) {
-    return quote::rgb(level, level, level);
+constexpr platform::Colour grey(unsigned level) {
+    return platform::rgb(level, level, level);
 }
 
 TEST(GradientRowColour, FollowsTheThreeColoursRowByRow) {
     struct Case {
         int y;
         int height;
-        quote::Colour expected;
+        platform::Colour expected;
         const char* why;
     } cases[] = {
         {0, 0, grey(236), "no rows: half height 0 gives the top colour"},

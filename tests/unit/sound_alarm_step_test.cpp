@@ -1,14 +1,11 @@
-// The alarm decisions at the end of a refresh, against a fake window.
+// The alarm decisions at the end of a refresh, from what the window showed.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "fakes/fake_ticker_view.h"
 #include "sound/alarm_step.h"
 
 namespace {
-
-using ticker::Control;
 
 // Records what was sounded, in order: "low", "high", "stop".
 class RecordingSounder : public sound::ClipSounder {
@@ -49,15 +46,9 @@ TEST(AlarmStep, SoundsTheLimitsThatThePriceReaches) {
         {"unchecked, price between the limits", false, "10", "20", 15, "stop"},
     };
     for (const Case& c : cases) {
-        fakes::FakeTickerView view;
-        view.checked = c.checked;
-        view.setText(Control::LowerBox, c.lower);
-        view.setText(Control::UpperBox, c.upper);
-        view.log.clear();
         RecordingSounder sounder;
-        sound::runAlarmStep(view, c.price, sounder);
+        sound::runAlarmStep(c.checked, c.lower, c.upper, c.price, sounder);
         EXPECT_EQ(sounder.calls, c.expected) << c.name;
-        EXPECT_TRUE(view.log.empty()) << c.name << ": the alarm step only reads the window";
     }
 }
 

@@ -24,8 +24,12 @@ std::optional<quote::DisplayValues> quoteOf(const char* price, const char* refer
 
 struct RecordingAlarm : ticker::AlarmStep {
     explicit RecordingAlarm(Log& log) : log(log) {}
-    void run(double price) override { log.push_back("alarm " + quote::formatG13(price)); }
+    void run(const ticker::AlarmInputs& inputs) override {
+        log.push_back("alarm " + quote::formatG13(inputs.price));
+        last = inputs;
+    }
     Log& log;
+    ticker::AlarmInputs last{};
 };
 
 class WatchCycleTest : public ::testing::Test {
@@ -179,6 +183,20 @@ TEST_F(WatchCycleTest, EachLabelTakesItsOwnColourAfterAFlashAndWithoutOne) {
         twice.onTick();
         EXPECT_EQ(fresh.colours, expected) << c.reference << " -> " << c.price << ": the same price text, no flash";
     }
+}
+
+TEST_F(WatchCycleTest, TheAlarmGetsTheCheckBoxAndTheLimitsAsTheyAreWhenTheFlashHasEnded) {
+    startWatching();
+    replies = {quoteOf("10.35", "10.20")};
+    view.duringPumps = {[this] {
+        view.checked = false;
+        view.setText(Control::LowerBox, "10.5");
+    }};
+    cycle.onTick();
+    EXPECT_FALSE(alarm.last.alarmOn);
+    EXPECT_EQ(alarm.last.lowerLimit, "10.5");
+    EXPECT_EQ(alarm.last.upperLimit, "11");
+    EXPECT_EQ(alarm.last.price, 10.35);
 }
 
 TEST_F(WatchCycleTest, TheFirstRefreshFlashesUnlessThePriceReadsExactly00_00) {

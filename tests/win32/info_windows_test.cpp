@@ -60,10 +60,36 @@ std::string utf8(std::wstring_view text) {
     return out;
 }
 
-std::wstring windowText(HWND window) {
-    std::wstring text(GetWindowTextLengthW(window) + 1, L'\0');
-    text.resize(GetWindowTextW(window, text.data(), static_cast<int>(text.size())));
-    return text;
+using info::ControlRole;
+using platform::windowText;
+
+// The role's name, for the messages of a failed check.
+const char* nameOf(ControlRole role) {
+    switch (role) {
+        case ControlRole::Greeting:
+            return "greeting";
+        case ControlRole::UsageLink:
+            return "usage link";
+        case ControlRole::AboutLink:
+            return "about link";
+        case ControlRole::IntroductionGroup:
+            return "introduction group";
+        case ControlRole::Introduction:
+            return "introduction";
+        case ControlRole::InstructionsGroup:
+            return "instructions group";
+        case ControlRole::Instructions:
+            return "instructions";
+        case ControlRole::FactsGroup:
+            return "facts group";
+        case ControlRole::Facts:
+            return "facts";
+        case ControlRole::ContactGroup:
+            return "contact group";
+        case ControlRole::Contact:
+            return "contact";
+    }
+    return "?";
 }
 
 std::wstring classOf(HWND window) {
@@ -297,87 +323,87 @@ TEST_F(InfoWindows, ControlsHaveTheirKindPlaceParentTextAndFont) {
     }();
     struct Case {
         Which which;
-        const wchar_t* name;
+        ControlRole role;
         const wchar_t* className;
-        const wchar_t* parent;  // nullptr: the window
+        std::optional<ControlRole> parent;  // none: the window
         RECT place;
         const wchar_t* text;
         LOGFONTW font;
     } cases[] = {
         {Which::Help,
-         L"透明标签1",
+         ControlRole::Greeting,
          L"InfoTransLabel",
-         nullptr,
+         std::nullopt,
          {5, 27, 360, 62},
          kGreeting,
          fontRecord(-14, 700, 134, 0, 0, 0, 0, L"")},
         {Which::Help,
-         L"标签1",
+         ControlRole::UsageLink,
          L"InfoLabel",
-         nullptr,
+         std::nullopt,
          {27, 94, 80, 22},
          L"使用操作",
          fontRecord(-12, 700, 134, 0, 0, 0, 0, L"")},
         {Which::Help,
-         L"标签3",
+         ControlRole::AboutLink,
          L"InfoLabel",
-         nullptr,
+         std::nullopt,
          {267, 94, 80, 22},
          L"关于软件",
          fontRecord(-12, 400, 134, 0, 0, 0, 0, L"")},
         {Which::Usage,
-         L"分组框1",
+         ControlRole::IntroductionGroup,
          L"InfoGroupBox",
-         nullptr,
+         std::nullopt,
          {3, 5, 369, 67},
          L" 基本介绍 ",
          fontRecord(-12, 700, 134, 0, 0, 0, 0, L"")},
         {Which::Usage,
-         L"透明标签1",
+         ControlRole::Introduction,
          L"InfoTransLabel",
-         L"分组框1",
+         ControlRole::IntroductionGroup,
          {5, 20, 360, 40},
          kIntroduction,
          kDefaultGuiFont},
         {Which::Usage,
-         L"分组框2",
+         ControlRole::InstructionsGroup,
          L"InfoGroupBox",
-         nullptr,
+         std::nullopt,
          {3, 77, 413, 222},
          L" 使用方法 ",
          fontRecord(-12, 700, 134, 0, 0, 0, 0, L"")},
         {Which::Usage,
-         L"透明标签2",
+         ControlRole::Instructions,
          L"InfoTransLabel",
-         L"分组框2",
+         ControlRole::InstructionsGroup,
          {6, 21, 365, 198},
          kUsage,
          kDefaultGuiFont},
         {Which::About,
-         L"透明标签8",
+         ControlRole::Facts,
          L"InfoTransLabel",
-         nullptr,
+         std::nullopt,
          {51, 32, 272, 60},
          kFacts,
          fontRecord(-12, 400, 134, 3, 2, 1, 2, L"宋体")},
         {Which::About,
-         L"透明标签3",
+         ControlRole::Contact,
          L"InfoTransLabel",
-         nullptr,
+         std::nullopt,
          {30, 120, 314, 90},
          kContact,
          fontRecord(-12, 400, 134, 0, 0, 0, 0, L"")},
         {Which::About,
-         L"分组框1",
+         ControlRole::FactsGroup,
          L"InfoGroupBox",
-         nullptr,
+         std::nullopt,
          {6, 12, 362, 76},
          L" 软 件 信 息 ",
          fontRecord(-14, 700, 134, 0, 0, 0, 0, L"")},
         {Which::About,
-         L"分组框2",
+         ControlRole::ContactGroup,
          L"InfoGroupBox",
-         nullptr,
+         std::nullopt,
          {6, 99, 362, 117},
          L" 联 系 作 者 ",
          fontRecord(-14, 700, 134, 0, 0, 0, 0, L"")},
@@ -388,10 +414,10 @@ TEST_F(InfoWindows, ControlsHaveTheirKindPlaceParentTextAndFont) {
             std::vector<HWND> children;  // the window's own, from the top of the z-order down
             for (const Case& c : cases) {
                 if (c.which != which) continue;
-                SCOPED_TRACE(std::string(nameOf(which)) + " " + utf8(c.name));
-                HWND control = info::probe::findControl(window, c.name);
+                SCOPED_TRACE(std::string(nameOf(which)) + " " + nameOf(c.role));
+                HWND control = info::probe::findControl(window, c.role);
                 ASSERT_NE(control, nullptr);
-                HWND parent = c.parent ? info::probe::findControl(window, c.parent) : window;
+                HWND parent = c.parent ? info::probe::findControl(window, *c.parent) : window;
                 EXPECT_EQ(GetParent(control), parent);
                 EXPECT_EQ(classOf(control), c.className);
                 EXPECT_EQ(describe(placeOf(control)), describe(c.place));
@@ -414,7 +440,7 @@ TEST_F(InfoWindows, TheLowerUsageGroupBoxIsCutOffByTheWindowsRightEdge) {
     whileModalOpen(Which::Usage, [](HWND window) {
         RECT client;
         GetClientRect(window, &client);
-        const RECT box = placeOf(info::probe::findControl(window, L"分组框2"));
+        const RECT box = placeOf(info::probe::findControl(window, ControlRole::InstructionsGroup));
         EXPECT_GT(box.left + box.right, client.right);
         EXPECT_LT(box.left, client.right);
     });
@@ -426,13 +452,15 @@ TEST_F(InfoWindows, TheLinkLabelsShowTheHandAndARaisedFrame) {
     const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
     const HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
     struct Case {
-        const wchar_t* name;
+        ControlRole role;
         HCURSOR pointer;
         bool raised;
-    } cases[] = {{L"透明标签1", arrow, false}, {L"标签1", hand, true}, {L"标签3", hand, true}};
+    } cases[] = {{ControlRole::Greeting, arrow, false},
+                 {ControlRole::UsageLink, hand, true},
+                 {ControlRole::AboutLink, hand, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(utf8(c.name));
-        HWND control = info::probe::findControl(help, c.name);
+        SCOPED_TRACE(nameOf(c.role));
+        HWND control = info::probe::findControl(help, c.role);
         EXPECT_EQ(pointerOver(control), c.pointer);
         EXPECT_EQ((GetWindowLongPtrW(control, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0, c.raised);
     }
@@ -532,10 +560,10 @@ TEST_F(InfoWindows, TheLinkLabelsPaintTheGradientAndTheTextOffset) {
     HWND help = info::openHelpWindow();
     ASSERT_NE(help, nullptr);
     const Snapshot shot(help);
-    for (const auto& [name, colour] :
-         {std::pair{L"标签1", RGB(255, 0, 0)}, std::pair{L"标签3", RGB(0, 0, 0)}}) {
-        SCOPED_TRACE(utf8(name));
-        HWND label = info::probe::findControl(help, name);
+    for (const auto& [role, colour] :
+         {std::pair{ControlRole::UsageLink, RGB(255, 0, 0)}, std::pair{ControlRole::AboutLink, RGB(0, 0, 0)}}) {
+        SCOPED_TRACE(nameOf(role));
+        HWND label = info::probe::findControl(help, role);
         RECT client;
         GetClientRect(label, &client);
         ASSERT_GT(client.bottom, 2);
@@ -561,21 +589,21 @@ TEST_F(InfoWindows, AChangeOfScaleMovesAndRebuildsEveryControl) {
     const RECT suggested[] = {{115, 112, 570, 375}, {115, 52, 570, 495}, {115, 112, 570, 375}};
     struct Case {
         Which which;
-        const wchar_t* name;
+        ControlRole role;
         RECT place;
         LONG fontHeight;
     } cases[] = {
-        {Which::Help, L"透明标签1", {8, 41, 540, 93}, -21},
-        {Which::Help, L"标签1", {41, 141, 120, 33}, -18},
-        {Which::Help, L"标签3", {401, 141, 120, 33}, -18},
-        {Which::Usage, L"分组框1", {5, 8, 554, 101}, -18},
-        {Which::Usage, L"透明标签1", {8, 30, 540, 60}, guiHeight},
-        {Which::Usage, L"分组框2", {5, 116, 620, 333}, -18},
-        {Which::Usage, L"透明标签2", {9, 32, 548, 297}, guiHeight},
-        {Which::About, L"透明标签8", {77, 48, 408, 90}, -18},
-        {Which::About, L"透明标签3", {45, 180, 471, 135}, -18},
-        {Which::About, L"分组框1", {9, 18, 543, 114}, -21},
-        {Which::About, L"分组框2", {9, 149, 543, 176}, -21},
+        {Which::Help, ControlRole::Greeting, {8, 41, 540, 93}, -21},
+        {Which::Help, ControlRole::UsageLink, {41, 141, 120, 33}, -18},
+        {Which::Help, ControlRole::AboutLink, {401, 141, 120, 33}, -18},
+        {Which::Usage, ControlRole::IntroductionGroup, {5, 8, 554, 101}, -18},
+        {Which::Usage, ControlRole::Introduction, {8, 30, 540, 60}, guiHeight},
+        {Which::Usage, ControlRole::InstructionsGroup, {5, 116, 620, 333}, -18},
+        {Which::Usage, ControlRole::Instructions, {9, 32, 548, 297}, guiHeight},
+        {Which::About, ControlRole::Facts, {77, 48, 408, 90}, -18},
+        {Which::About, ControlRole::Contact, {45, 180, 471, 135}, -18},
+        {Which::About, ControlRole::FactsGroup, {9, 18, 543, 114}, -21},
+        {Which::About, ControlRole::ContactGroup, {9, 149, 543, 176}, -21},
     };
     for (Which which : {Which::Help, Which::Usage, Which::About}) {
         withWindow(which, [&](HWND window) {
@@ -586,15 +614,15 @@ TEST_F(InfoWindows, AChangeOfScaleMovesAndRebuildsEveryControl) {
             EXPECT_EQ(describe(placeOf(window)), describe(place)) << nameOf(which);
             for (const Case& c : cases) {
                 if (c.which != which) continue;
-                SCOPED_TRACE(std::string(nameOf(which)) + " " + utf8(c.name));
-                HWND control = info::probe::findControl(window, c.name);
+                SCOPED_TRACE(std::string(nameOf(which)) + " " + nameOf(c.role));
+                HWND control = info::probe::findControl(window, c.role);
                 ASSERT_NE(control, nullptr);
                 EXPECT_EQ(describe(placeOf(control)), describe(c.place));
                 EXPECT_EQ(fontOf(control).lfHeight, c.fontHeight);
             }
             if (which != Which::Help) return;
             const Snapshot shot(window);
-            HWND label = info::probe::findControl(window, L"标签1");
+            HWND label = info::probe::findControl(window, ControlRole::UsageLink);
             RECT client;
             GetClientRect(label, &client);
             for (int y = 0; y < client.bottom; ++y) {
@@ -612,7 +640,7 @@ TEST_F(InfoWindows, TransparentLabelsShowWhatLiesBeneathAndAWhiteShadow) {
     ASSERT_NE(help, nullptr);
     {
         const Snapshot shot(help);
-        HWND greeting = info::probe::findControl(help, L"透明标签1");
+        HWND greeting = info::probe::findControl(help, ControlRole::Greeting);
         EXPECT_EQ(hex(shot.at(greeting, 0, 0)), hex(face)) << "no background of its own";
         EXPECT_EQ(hex(shot.at(300, 200)), hex(face)) << "the window's button-face background";
         const WhiteSides sides = whiteAround(shot, shot.areaOf(greeting), RGB(255, 0, 0));
@@ -624,15 +652,15 @@ TEST_F(InfoWindows, TransparentLabelsShowWhatLiesBeneathAndAWhiteShadow) {
         const Snapshot shot(about);
         // The lower line of the upper group box's frame runs under the facts label: it shows through
         // wherever the label draws no text.
-        const RECT label = shot.areaOf(info::probe::findControl(about, L"透明标签8"));
-        const RECT box = shot.areaOf(info::probe::findControl(about, L"分组框1"));
+        const RECT label = shot.areaOf(info::probe::findControl(about, ControlRole::Facts));
+        const RECT box = shot.areaOf(info::probe::findControl(about, ControlRole::FactsGroup));
         ASSERT_TRUE(box.bottom > label.top && box.bottom < label.bottom);
         const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
         int shadowPixels = 0;
         for (int y = box.bottom - 3; y < box.bottom; ++y)
             shadowPixels += countInRow(shot, y, label.left, label.right, shadow);
         EXPECT_GT(shadowPixels, (label.right - label.left) / 2);
-        const RECT contact = shot.areaOf(info::probe::findControl(about, L"透明标签3"));
+        const RECT contact = shot.areaOf(info::probe::findControl(about, ControlRole::Contact));
         EXPECT_EQ(hex(shot.at(contact.right - 1, contact.bottom - 1)), hex(face))
             << "inside the lower group box";
     });
@@ -642,20 +670,20 @@ TEST_F(InfoWindows, GroupBoxCaptionsHaveTheirColourAndAlignment) {
     StandIn ticker;
     struct Case {
         Which which;
-        const wchar_t* name;
+        ControlRole role;
         COLORREF colour;
         bool centred;
     } cases[] = {
-        {Which::Usage, L"分组框1", RGB(0, 128, 0), false},
-        {Which::Usage, L"分组框2", RGB(255, 0, 0), false},
-        {Which::About, L"分组框1", RGB(255, 0, 255), true},
-        {Which::About, L"分组框2", RGB(255, 0, 255), true},
+        {Which::Usage, ControlRole::IntroductionGroup, RGB(0, 128, 0), false},
+        {Which::Usage, ControlRole::InstructionsGroup, RGB(255, 0, 0), false},
+        {Which::About, ControlRole::FactsGroup, RGB(255, 0, 255), true},
+        {Which::About, ControlRole::ContactGroup, RGB(255, 0, 255), true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(nameOf(c.which)) + " " + utf8(c.name));
+        SCOPED_TRACE(std::string(nameOf(c.which)) + " " + nameOf(c.role));
         whileModalOpen(c.which, [&](HWND window) {
             const Snapshot shot(window);
-            HWND box = info::probe::findControl(window, c.name);
+            HWND box = info::probe::findControl(window, c.role);
             const RECT area = shot.areaOf(box);
             // The caption's pixels, in the top rows of the box where its text stands.
             int count = 0;
@@ -702,7 +730,7 @@ TEST_F(InfoWindows, TheHelpWindowOpensOnceAndComesForward) {
 
 // Presses a label of the help window, with the ticker's stand-in and a window that was disabled
 // already open, and checks the modal window it opens and what that does to the others.
-void pressLabelOpeningAModalWindow(const wchar_t* label, const wchar_t* opens) {
+void pressLabelOpeningAModalWindow(ControlRole label, const wchar_t* opens) {
     StandIn ticker;
     StandIn alreadyDisabled;
     EnableWindow(alreadyDisabled.hwnd(), FALSE);
@@ -749,11 +777,11 @@ void pressLabelOpeningAModalWindow(const wchar_t* label, const wchar_t* opens) {
 
 TEST_F(InfoWindows, AModalWindowDisablesTheOthersWhileTheTickerGoesOnTicking) {
     struct Case {
-        const wchar_t* label;
+        ControlRole label;
         const wchar_t* opens;
-    } cases[] = {{L"标签1", L"使用说明"}, {L"标签3", L"关于软件"}};
+    } cases[] = {{ControlRole::UsageLink, L"使用说明"}, {ControlRole::AboutLink, L"关于软件"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(utf8(c.label));
+        SCOPED_TRACE(nameOf(c.label));
         pressLabelOpeningAModalWindow(c.label, c.opens);
         // The stand-ins were the last windows: their end left a request to end the loop.
         drainQueue();
@@ -819,10 +847,10 @@ TEST_F(InfoWindows, FontsAndIconsGoWithTheirWindow) {
     HWND help = info::openHelpWindow();
     ASSERT_NE(help, nullptr);
     std::vector<HGDIOBJ> fonts;
-    for (const wchar_t* name : {L"透明标签1", L"标签1", L"标签3"}) {
+    for (ControlRole role : {ControlRole::Greeting, ControlRole::UsageLink, ControlRole::AboutLink}) {
         fonts.push_back(
-            reinterpret_cast<HGDIOBJ>(SendMessageW(info::probe::findControl(help, name), WM_GETFONT, 0, 0)));
-        EXPECT_EQ(GetObjectType(fonts.back()), static_cast<DWORD>(OBJ_FONT)) << utf8(name);
+            reinterpret_cast<HGDIOBJ>(SendMessageW(info::probe::findControl(help, role), WM_GETFONT, 0, 0)));
+        EXPECT_EQ(GetObjectType(fonts.back()), static_cast<DWORD>(OBJ_FONT)) << nameOf(role);
     }
     const auto icon = reinterpret_cast<HICON>(SendMessageW(help, WM_GETICON, ICON_BIG, 0));
     ICONINFO iconInfo{};

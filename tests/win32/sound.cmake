@@ -12,7 +12,7 @@ set(no_device_home ${CMAKE_CURRENT_BINARY_DIR}/sound_no_device_home)
 file(MAKE_DIRECTORY ${no_device_home})
 
 add_executable(sound_player_test ${CMAKE_CURRENT_LIST_DIR}/sound_player_test.cpp)
-target_link_libraries(sound_player_test PRIVATE ticker_platform GTest::gtest_main)
+target_link_libraries(sound_player_test PRIVATE sound_lib GTest::gtest_main)
 target_compile_options(sound_player_test PRIVATE -Wall -Wextra)
 target_compile_definitions(sound_player_test PRIVATE TICKER_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 

@@ -24,6 +24,7 @@
 #include "sound/builtin_clips_win32.h"
 #include "sound/clip_check.h"
 #include "sound/clip_player_win32.h"
+#include "sound/clip_sounder_win32.h"
 #include "platform/program_win32.h"
 
 namespace {

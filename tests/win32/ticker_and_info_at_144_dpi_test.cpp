@@ -78,11 +78,11 @@ TEST_F(At144Dpi, TheHelpWindowOpensScaledAndCentred) {
     HWND help = info::openHelpWindow();
     ASSERT_NE(help, nullptr);
     expectPlace(help, {115, 112, 115 + 570, 112 + 375});
-    HWND greeting = info::probe::findControl(help, L"透明标签1");
+    HWND greeting = info::probe::findControl(help, info::ControlRole::Greeting);
     ASSERT_NE(greeting, nullptr);
     expectPlace(greeting, {8, 41, 8 + 540, 41 + 93});
     EXPECT_EQ(fontOf(greeting).lfHeight, -21);
-    HWND usageLink = info::probe::findControl(help, L"标签1");
+    HWND usageLink = info::probe::findControl(help, info::ControlRole::UsageLink);
     ASSERT_NE(usageLink, nullptr);
     expectPlace(usageLink, {41, 141, 41 + 120, 141 + 33});
 }

@@ -1,18 +1,16 @@
 #pragma once
 // What the tests look up in the information windows that the program itself never asks from outside:
-// a control by its name in its window's table, and the modal window open now.
+// a control by its role, and the modal window open now.
 
 #include <windows.h>
-
-#include <string_view>
 
 #include "info/info_window_win32.h"
 
 namespace info::probe {
 
-inline HWND findControl(HWND window, std::wstring_view name) {
+inline HWND findControl(HWND window, ControlRole role) {
     const InfoWindow* info = InfoWindow::from(window);
-    return info ? info->control(name) : nullptr;
+    return info ? info->control(role) : nullptr;
 }
 
 inline HWND currentModalWindow() {

@@ -15,7 +15,7 @@
 
 #include "info/icon_resources.h"
 #include "info/info_windows_win32.h"
-#include "platform/gdi_handles_win32.h"
+#include "platform/handles_win32.h"
 #include "platform/program_win32.h"
 #include "tests/win32/support/icon_group.h"
 #include "tests/win32/support/info_windows_probe.h"

@@ -3,7 +3,7 @@
 # session's DPI (LogPixels, read when a process starts) at DPI, and puts 96 back however it ends.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-run=$here/../../tools/wine-run
+run=$here/../../../tools/wine-run
 set_dpi() {
     "$run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 </dev/null
 }

@@ -3,7 +3,7 @@
 of them into a file sink. The program's handles, GDI and USER objects and memory are read at the
 start and at the end, and must stay flat.
 
-    long_watch_e2e.py PROBE_EXE FAST_TICKER_EXE [REFRESHES]
+    ticker_long_watch_e2e.py PROBE_EXE FAST_TICKER_EXE [REFRESHES]
 
 FAST_TICKER_EXE is the program built with a short refresh period."""
 

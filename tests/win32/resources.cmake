@@ -1,8 +1,0 @@
-# The exe's manifest, version information and icons, and the icons of the information windows,
-# under Wine. The test reads ticker.exe from outside: Wine's Z: drive is the Linux root.
-add_executable(resources_test ${CMAKE_CURRENT_LIST_DIR}/resources_test.cpp)
-target_link_libraries(resources_test PRIVATE ticker_platform version GTest::gtest_main)
-target_compile_options(resources_test PRIVATE -Wall -Wextra)
-target_compile_definitions(resources_test PRIVATE TICKER_VERSION=L"${PROJECT_VERSION}")
-add_dependencies(resources_test ticker)
-add_wine_test(resources_under_wine resources_test ENVIRONMENT TICKER_EXE_PATH=Z:$<TARGET_FILE:ticker>)
