@@ -24,6 +24,7 @@ namespace program = platform::program;
 const platform::WindowClass kTickerClass{.name = L"TickerWindow", .style = CS_DBLCLKS, .cursor = IDC_SIZEALL};
 // Every pixel of exactly this colour lets the desktop through.
 constexpr COLORREF kKeyColour = RGB(255, 23, 100);
+constexpr BYTE kDesignAlpha = 200;
 constexpr int kTickerWidth = 116;
 constexpr int kTickerHeight = 70;
 constexpr UINT_PTR kRefreshTimerId = 1;
@@ -338,8 +339,9 @@ void TickerWindow::makeBackgroundSeeThrough() {
     background_ = platform::makeSolidBrush(kKeyColour);
     InvalidateRect(hwnd(), nullptr, TRUE);
     SetWindowLongW(hwnd(), GWL_EXSTYLE, GetWindowLongW(hwnd(), GWL_EXSTYLE) | WS_EX_LAYERED);
-    // Without LWA_ALPHA the alpha is not used: every pixel but the key colour's stays opaque.
-    SetLayeredWindowAttributes(hwnd(), kKeyColour, 255, LWA_COLORKEY);
+    // The design's alpha of 200 goes along, but without LWA_ALPHA the system does not use it: every
+    // pixel but the key colour's stays opaque.
+    SetLayeredWindowAttributes(hwnd(), kKeyColour, kDesignAlpha, LWA_COLORKEY);
 }
 
 // The system's colour until the key colour is set.
