@@ -150,11 +150,14 @@ private:
 // not yet opened, how many stops were requested, and how many playbacks are active.
 class Orders {
 public:
-    void handOver(std::unique_ptr<Playback> playback) {
+    // False, and the playback is dropped unheard, when as many are active as the player allows.
+    bool handOver(std::unique_ptr<Playback> playback) {
         std::lock_guard<std::mutex> guard(lock_);
+        if (active_ >= kMostActivePlaybacks) return false;
         playback->markRequested(stops_);
         requested_.push_back(std::move(playback));
         ++active_;
+        return true;
     }
 
     // Every playback handed over until now is stopped, whether its stream is open yet or not.
@@ -315,8 +318,7 @@ public:
         std::lock_guard<std::mutex> guard(lifecycle_);
         if (!sound_) sound_ = SoundThread::start(orders_);
         if (!sound_) return true;  // silence, and the copy goes with the playback
-        orders_.handOver(std::move(playback));
-        sound_->wakeUp();
+        if (orders_.handOver(std::move(playback))) sound_->wakeUp();
         return true;
     }
 

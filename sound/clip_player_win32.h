@@ -19,10 +19,19 @@ enum class ClipBytes {
     InPlace,
 };
 
+// How many playbacks may be active at once. Each holds a stream of the audio system until its clip
+// has played, so a caller that starts clips faster than they end (a refresh period shorter than a
+// clip, or a machine too busy to keep up) must not make them pile up. A clip every 3 s has at most
+// two copies of each clip sounding. Seen under Wine 8 on a busy machine with a short period: 64
+// streams open at once, after which winmm's one serving thread (it waits on an event per stream with
+// MsgWaitForMultipleObjects, which takes at most 63) served none of them, the next waveOutOpen never
+// returned, and the program's end waited for it for ever.
+inline constexpr std::size_t kMostActivePlaybacks = 16;
+
 // Starts one playback of the clip from its beginning and returns at once; it plays once. Playbacks
 // already sounding go on. False only when the bytes are not a playable clip; with no audio device,
-// or a stream the device refuses, the call still returns true and nothing is heard. Streams are
-// opened in the order of the calls.
+// a stream the device refuses, or as many playbacks active as allowed, the call still returns true
+// and nothing is heard. Streams are opened in the order of the calls.
 bool playClip(std::string_view clip, ClipBytes bytes = ClipBytes::Copy);
 
 // Every playback started before the call falls silent at once, or never sounds if its stream was not

@@ -300,6 +300,23 @@ TEST_F(ClipPlayer, AStopRightAfterPlayReachesStreamsNotYetOpen) {
     for (const Recording& r : streams) expectCutShort(r, longClip());
 }
 
+// A caller that starts clips faster than they end, as a refresh period shorter than a clip does on a
+// busy machine, must not make streams pile up; once the active ones have ended, clips sound again.
+TEST_F(ClipPlayer, NoMorePlaybacksThanAllowedAreActiveAtOnce) {
+    for (std::size_t i = 0; i < 3 * sound::kMostActivePlaybacks; ++i) {
+        ASSERT_TRUE(playClip(longClip(), sound::ClipBytes::InPlace));
+        ASSERT_LE(activeClipPlaybacks(), sound::kMostActivePlaybacks);
+    }
+    ASSERT_TRUE(streamsSounding(sound::kMostActivePlaybacks));
+    stopAllClips(true);
+    // The clip lasts a minute: none of the first ones has ended to make room for another.
+    EXPECT_EQ(streamFiles().size(), sound::kMostActivePlaybacks);
+    SetUp();
+    ASSERT_TRUE(playClip(lowLimitClip()));
+    ASSERT_TRUE(allEndWithin(std::chrono::seconds(30)));
+    EXPECT_EQ(recordings().size(), 1u);
+}
+
 TEST_F(ClipPlayer, StopAndWaitReturnsOnlyWhenEveryPlaybackHasEnded) {
     struct Case {
         const char* name;
