@@ -77,7 +77,7 @@ protected:
         }
     }
 
-    void press(WORD key, bool shift = false) {
+    void press(WORD key, WORD modifier = 0) {
         std::vector<INPUT> inputs;
         auto add = [&](WORD vk, bool up) {
             INPUT in{};
@@ -86,10 +86,10 @@ protected:
             in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
             inputs.push_back(in);
         };
-        if (shift) add(VK_SHIFT, false);
+        if (modifier) add(modifier, false);
         add(key, false);
         add(key, true);
-        if (shift) add(VK_SHIFT, true);
+        if (modifier) add(modifier, true);
         SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
         pumpFor(100);
     }
@@ -132,6 +132,10 @@ TEST_F(TickerWindowTest, OpensCentredBorderlessOnTopAndOwnedByTheHiddenToolWindo
     EXPECT_FALSE(exStyle & WS_EX_APPWINDOW);
     EXPECT_EQ(textOf(window->hwnd()), L"");
     EXPECT_TRUE(GetClassLongW(window->hwnd(), GCL_STYLE) & CS_DBLCLKS);
+    EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(window->hwnd(), GCLP_HCURSOR)),
+              LoadCursorW(nullptr, IDC_SIZEALL))
+        << "the cursor that says the whole window drags";
+    EXPECT_EQ(program::openWindows(), std::vector<HWND>{window->hwnd()}) << "one of the program's windows";
 
     HWND owner = GetWindow(window->hwnd(), GW_OWNER);
     EXPECT_EQ(owner, program::ownerWindow());
@@ -196,6 +200,11 @@ TEST_F(TickerWindowTest, HasItsControlsInPlaceInZOrderWithTheirInitialState) {
     EXPECT_FALSE(GetWindowLongW(control(Control::CodeBox), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
     const LONG buttonStyle = GetWindowLongW(control(Control::StartButton), GWL_STYLE);
     EXPECT_EQ(buttonStyle & BS_TYPEMASK, BS_PUSHBUTTON) << "not a default button: Enter must not press it";
+
+    SendMessageW(control(Control::AlarmCheck), BM_CLICK, 0, 0);
+    EXPECT_FALSE(window->isChecked(Control::AlarmCheck)) << "a click clears the check";
+    SendMessageW(control(Control::AlarmCheck), BM_CLICK, 0, 0);
+    EXPECT_TRUE(window->isChecked(Control::AlarmCheck)) << "and the next sets it again";
 }
 
 // The labels draw without antialiasing (quality 3): on the key colour, any blended edge pixel would
@@ -284,6 +293,42 @@ TEST_F(TickerWindowTest, TimerTicksOnlyWithAPeriodAboveZero) {
     window->setEvents(nullptr);
 }
 
+// Each input raises its own event, whoever is bound to the window at the time.
+TEST_F(TickerWindowTest, EachInputRaisesItsOwnEvent) {
+    struct RecordingEvents : ticker::TickerEvents {
+        std::vector<std::string> raised;
+        void onCodeBoxPressed() override { raised.push_back("code box pressed"); }
+        void onLowerBoxPressed() override { raised.push_back("lower box pressed"); }
+        void onUpperBoxPressed() override { raised.push_back("upper box pressed"); }
+        void onStartClicked() override { raised.push_back("start clicked"); }
+        void onTimerTick() override { raised.push_back("timer tick"); }
+        void onDoubleClick() override { raised.push_back("double click"); }
+        void onRightButtonPressed() override { raised.push_back("right button pressed"); }
+    } events;
+    window->setEvents(&events);
+    const struct Case {
+        HWND target;
+        UINT press, release;
+        const char* raised;
+    } cases[] = {
+        {control(Control::CodeBox), WM_LBUTTONDOWN, WM_LBUTTONUP, "code box pressed"},
+        {control(Control::LowerBox), WM_LBUTTONDOWN, WM_LBUTTONUP, "lower box pressed"},
+        {control(Control::UpperBox), WM_LBUTTONDOWN, WM_LBUTTONUP, "upper box pressed"},
+        {control(Control::StartButton), BM_CLICK, 0, "start clicked"},
+        {window->hwnd(), WM_LBUTTONDBLCLK, WM_LBUTTONUP, "double click"},
+        {window->hwnd(), WM_RBUTTONDOWN, WM_RBUTTONUP, "right button pressed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raised);
+        events.raised.clear();
+        SendMessageW(c.target, c.press, 0, MAKELPARAM(5, 5));
+        if (c.release) SendMessageW(c.target, c.release, 0, MAKELPARAM(5, 5));
+        program::processPendingEvents();
+        EXPECT_EQ(events.raised, std::vector<std::string>{c.raised});
+    }
+    window->setEvents(nullptr);
+}
+
 TEST_F(TickerWindowTest, FocusStartsOnTheButtonAndTabCyclesButtonCodeBoxCheckBox) {
     SetForegroundWindow(window->hwnd());
     pumpFor(100);
@@ -297,7 +342,7 @@ TEST_F(TickerWindowTest, FocusStartsOnTheButtonAndTabCyclesButtonCodeBoxCheckBox
     }
     const Control backward[] = {Control::AlarmCheck, Control::CodeBox, Control::StartButton};
     for (Control next : backward) {
-        press(VK_TAB, true);
+        press(VK_TAB, VK_SHIFT);
         EXPECT_EQ(GetFocus(), control(next)) << "Shift+Tab to control " << idOf(next);
     }
 
@@ -308,14 +353,63 @@ TEST_F(TickerWindowTest, FocusStartsOnTheButtonAndTabCyclesButtonCodeBoxCheckBox
     EXPECT_EQ(GetFocus(), control(Control::AlarmCheck)) << "nothing else to go to";
 }
 
-TEST_F(TickerWindowTest, EscapeClosesOnlyWithoutModifiers) {
+// Back from another window, the user types on where they left off.
+TEST_F(TickerWindowTest, TheFocusReturnsToTheControlThatHadItWhenTheWindowIsActiveAgain) {
     SetForegroundWindow(window->hwnd());
     pumpFor(100);
-    press(VK_ESCAPE, true);
-    EXPECT_TRUE(window->isOpen()) << "Shift+Esc goes to the control";
+    SetFocus(control(Control::CodeBox));
+    const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
+                                       150, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(other);
+    pumpFor(100);
+    ASSERT_EQ(GetForegroundWindow(), other);
+    SetForegroundWindow(window->hwnd());
+    pumpFor(100);
+    ASSERT_EQ(GetForegroundWindow(), window->hwnd());
+    EXPECT_EQ(GetFocus(), control(Control::CodeBox));
+    DestroyWindow(other);
+}
+
+// The event loop ends, with code 0, once the last of the program's windows has gone; a help window
+// still open keeps it going.
+TEST_F(TickerWindowTest, EscapeClosesOnlyWithoutModifiersAndTheLastWindowEndsTheLoop) {
+    const HWND help = CreateWindowExW(0, L"STATIC", L"help", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+    program::windowOpened(help);
+    SetForegroundWindow(window->hwnd());
+    pumpFor(100);
+    for (WORD modifier : {VK_SHIFT, VK_CONTROL}) {
+        press(VK_ESCAPE, modifier);
+        EXPECT_TRUE(window->isOpen()) << "Esc with the modifier " << modifier << " goes to the control";
+    }
     press(VK_ESCAPE);
     EXPECT_FALSE(window->isOpen());
+    EXPECT_EQ(program::openWindows(), std::vector<HWND>{help});
+    MSG quit;
+    EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the help window is open";
+
+    DestroyWindow(help);
+    program::windowDestroyed(help);
+    program::processPendingEvents();
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "left queued for the loop";
+    EXPECT_EQ(quit.wParam, 0u);
     EXPECT_TRUE(program::openWindows().empty());
+}
+
+// A change of the display's scale reaches every window, also while another program is active: the
+// ticker takes its new place without taking the activation.
+TEST_F(TickerWindowTest, AChangeOfScaleLeavesTheActiveWindowAlone) {
+    const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
+                                       150, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(other);
+    pumpFor(100);
+    ASSERT_EQ(GetForegroundWindow(), other);
+    RECT before;
+    GetWindowRect(window->hwnd(), &before);
+    moveToDpi(144, {before.left, before.top, before.left + 174, before.top + 105});
+    EXPECT_EQ(GetForegroundWindow(), other);
+    moveToDpi(96, before);
+    DestroyWindow(other);
 }
 
 // Dragged onto a monitor at 150 %, the window takes the suggested place and every control its
