@@ -93,16 +93,34 @@ TEST(WindowBinding, TheObjectIsBoundAtNcCreateAndLetGoAtNcDestroy) {
     EXPECT_EQ(journal.deletions, 0) << "an object the window does not own stays";
 }
 
+HWND destroyWatched = nullptr;
+LONG_PTR userDataAtDestroy = -1;
+
+// What the watched window's user data holds when its WM_DESTROY is sent.
+LRESULT CALLBACK watchDestroy(int code, WPARAM wp, LPARAM lp) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && call->hwnd == destroyWatched && call->message == WM_DESTROY)
+        userDataAtDestroy = GetWindowLongPtrW(call->hwnd, GWLP_USERDATA);
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
 // The derived part is gone by the time the base destroys the window: a message reaching it then
-// would call a handler of an object that no longer exists.
+// would call a handler of an object that no longer exists. The derived handler's journal cannot
+// show a call that lands in what is left of the object, so the window's user data is looked at too.
 TEST(WindowBinding, AnObjectThatGoesFirstTakesItsWindowWithItAndHearsNoneOfItsLastMessages) {
     Journal journal;
     auto probe = std::make_unique<Probe>(journal);
     const HWND hwnd = probe->open();
     ASSERT_NE(hwnd, nullptr);
+    destroyWatched = hwnd;
+    const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, watchDestroy, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
     probe.reset();
+    UnhookWindowsHookEx(hook);
+    destroyWatched = nullptr;
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(journal.messages.size(), journal.messagesWhenDeleted);
+    EXPECT_EQ(userDataAtDestroy, 0) << "the window no longer names the object at its WM_DESTROY";
 }
 
 // A window that has been destroyed, whose handle no longer names any.
