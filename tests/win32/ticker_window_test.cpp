@@ -266,6 +266,55 @@ TEST_F(TickerWindowTest, WarningPriceBoxesTakeNumbersAndTidyThemWhenLeft) {
     }
 }
 
+// A tidied box keeps its caret where it was, as far as the tidied text reaches.
+TEST_F(TickerWindowTest, ATidiedBoxKeepsItsCaret) {
+    const HWND h = control(Control::LowerBox);
+    SetWindowTextW(h, L"");
+    SetFocus(h);
+    for (const wchar_t* p = L"12.50"; *p; ++p) SendMessageW(h, WM_CHAR, *p, 0);
+    SetFocus(control(Control::StartButton));
+    ASSERT_EQ(textOf(h), L"12.5");
+    DWORD start = 0, end = 0;
+    SendMessageW(h, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 4u);
+    EXPECT_EQ(end, 4u);
+}
+
+// Each coloured control's colour message, sent to the window as the control sends it, comes back
+// with the control's own colours; the labels' text fits whatever buffer it is asked into.
+TEST_F(TickerWindowTest, ControlsAnswerForTheirOwnColoursAndLabelsForTheirText) {
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const struct Case {
+        Control control;
+        UINT msg;
+        COLORREF text, background;
+    } cases[] = {
+        {Control::AlarmCheck, WM_CTLCOLORSTATIC, RGB(255, 0, 0), RGB(128, 0, 128)},
+        {Control::CodeBox, WM_CTLCOLOREDIT, RGB(192, 192, 192), RGB(255, 255, 255)},
+        {Control::LowerBox, WM_CTLCOLOREDIT, RGB(0, 128, 0), RGB(255, 255, 255)},
+        {Control::UpperBox, WM_CTLCOLOREDIT, RGB(255, 0, 0), RGB(255, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "control " << idOf(c.control));
+        SetTextColor(dc, RGB(1, 2, 3));
+        SetBkColor(dc, RGB(4, 5, 6));
+        const auto brush =
+            reinterpret_cast<HBRUSH>(SendMessageW(window->hwnd(), c.msg, reinterpret_cast<WPARAM>(dc),
+                                                  reinterpret_cast<LPARAM>(control(c.control))));
+        LOGBRUSH record{};
+        ASSERT_EQ(GetObjectW(brush, sizeof record, &record), static_cast<int>(sizeof record));
+        EXPECT_EQ(record.lbColor, c.background);
+        EXPECT_EQ(GetTextColor(dc), c.text);
+        EXPECT_EQ(GetBkColor(dc), c.background);
+    }
+    DeleteDC(dc);
+
+    wchar_t text[4] = {L'x', L'x', L'x', L'x'};
+    EXPECT_EQ(GetWindowTextW(control(Control::PriceLabel), text, 3), 2);
+    EXPECT_EQ(std::wstring(text, 3), std::wstring(L"00\0", 3));
+    EXPECT_EQ(text[3], L'x') << "nothing written past the buffer";
+}
+
 TEST_F(TickerWindowTest, TimerTicksOnlyWithAPeriodAboveZero) {
     struct CountingEvents : ticker::TickerEvents {
         int ticks = 0;
