@@ -201,6 +201,26 @@ TEST_F(TickerWindowTest, HasItsControlsInPlaceInZOrderWithTheirInitialState) {
     const LONG buttonStyle = GetWindowLongW(control(Control::StartButton), GWL_STYLE);
     EXPECT_EQ(buttonStyle & BS_TYPEMASK, BS_PUSHBUTTON) << "not a default button: Enter must not press it";
 
+    // The edit control keeps WS_BORDER to itself (Wine's takes it off the style) and draws the frame in
+    // its client area, in the window frame's colour.
+    for (Control box : {Control::CodeBox, Control::LowerBox, Control::UpperBox}) {
+        const HWND h = control(box);
+        RECT client;
+        GetClientRect(h, &client);
+        const HDC screen = GetDC(nullptr);
+        const HDC dc = CreateCompatibleDC(screen);
+        const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+        ReleaseDC(nullptr, screen);
+        const HGDIOBJ old = SelectObject(dc, bitmap);
+        SendMessageW(h, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+        EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(COLOR_WINDOWFRAME)) << "framed: box " << idOf(box);
+        EXPECT_EQ(GetPixel(dc, client.right / 2, 1), RGB(255, 255, 255))
+            << "inside the frame: box " << idOf(box);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+
     SendMessageW(control(Control::AlarmCheck), BM_CLICK, 0, 0);
     EXPECT_FALSE(window->isChecked(Control::AlarmCheck)) << "a click clears the check";
     SendMessageW(control(Control::AlarmCheck), BM_CLICK, 0, 0);
