@@ -335,6 +335,32 @@ TEST_F(TickerWindowTest, ControlsAnswerForTheirOwnColoursAndLabelsForTheirText) 
     EXPECT_EQ(text[3], L'x') << "nothing written past the buffer";
 }
 
+// The change label overlaps the top of the percent label; a label draws only glyphs, so the one
+// beneath keeps every pixel of its own there.
+TEST_F(TickerWindowTest, ALabelDrawsItsTextWhereAnotherLabelOverlapsIt) {
+    const HWND percent = control(Control::PercentLabel);
+    RECT own, above, overlap;
+    GetWindowRect(percent, &own);
+    GetWindowRect(control(Control::ChangeLabel), &above);
+    ASSERT_TRUE(IntersectRect(&overlap, &own, &above));
+    OffsetRect(&overlap, -own.left, -own.top);
+
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, own.right - own.left, own.bottom - own.top);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, own.right - own.left, own.bottom - own.top, WHITENESS);
+    SendMessageW(percent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    int drawn = 0;
+    for (int y = overlap.top; y < overlap.bottom; ++y)
+        for (int x = overlap.left; x < overlap.right; ++x) drawn += GetPixel(dc, x, y) != RGB(255, 255, 255);
+    EXPECT_GT(drawn, 0) << "glyph pixels of 00.00% under the change label";
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 TEST_F(TickerWindowTest, TimerTicksOnlyWithAPeriodAboveZero) {
     struct CountingEvents : ticker::TickerEvents {
         int ticks = 0;
