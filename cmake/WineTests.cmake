@@ -3,6 +3,12 @@
 
 set(WINE_SESSION_DIR ${CMAKE_BINARY_DIR}/wine)
 
+# A GoogleTest program under Wine passes when its summary says so, not on its exit code alone: a test
+# program whose control procedure recursed into itself until the stack ran out stopped halfway
+# through its tests, and wine returned 0. The summary is printed only once every test has run.
+set(WINE_GTEST_RAN_TO_THE_END "\\[  PASSED  \\] [0-9]+ tests?\\.")
+set(WINE_GTEST_FAILED "\\[  FAILED  \\]")
+
 function(add_wine_session_fixture)
   add_test(NAME wine_session_start COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-env start ${WINE_SESSION_DIR})
   add_test(NAME wine_session_stop COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-env stop ${WINE_SESSION_DIR})
@@ -22,7 +28,9 @@ function(add_wine_test name target)
     FIXTURES_REQUIRED wine_session
     RUN_SERIAL TRUE
     TIMEOUT ${arg_TIMEOUT}
-    ENVIRONMENT "WINE_SESSION=${WINE_SESSION_DIR};${arg_ENVIRONMENT}")
+    ENVIRONMENT "WINE_SESSION=${WINE_SESSION_DIR};${arg_ENVIRONMENT}"
+    PASS_REGULAR_EXPRESSION "${WINE_GTEST_RAN_TO_THE_END}"
+    FAIL_REGULAR_EXPRESSION "${WINE_GTEST_FAILED}")
 endfunction()
 
 # add_wine_script_test(<test name> <script> [args...]): an end-to-end script that drives the real

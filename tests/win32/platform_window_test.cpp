@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/handles_win32.h"
+#include "platform/program_win32.h"
 #include "platform/window_win32.h"
 
 namespace {
@@ -92,16 +93,34 @@ TEST(WindowBinding, TheObjectIsBoundAtNcCreateAndLetGoAtNcDestroy) {
     EXPECT_EQ(journal.deletions, 0) << "an object the window does not own stays";
 }
 
+HWND destroyWatched = nullptr;
+LONG_PTR userDataAtDestroy = -1;
+
+// What the watched window's user data holds when its WM_DESTROY is sent.
+LRESULT CALLBACK watchDestroy(int code, WPARAM wp, LPARAM lp) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && call->hwnd == destroyWatched && call->message == WM_DESTROY)
+        userDataAtDestroy = GetWindowLongPtrW(call->hwnd, GWLP_USERDATA);
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
 // The derived part is gone by the time the base destroys the window: a message reaching it then
-// would call a handler of an object that no longer exists.
+// would call a handler of an object that no longer exists. The derived handler's journal cannot
+// show a call that lands in what is left of the object, so the window's user data is looked at too.
 TEST(WindowBinding, AnObjectThatGoesFirstTakesItsWindowWithItAndHearsNoneOfItsLastMessages) {
     Journal journal;
     auto probe = std::make_unique<Probe>(journal);
     const HWND hwnd = probe->open();
     ASSERT_NE(hwnd, nullptr);
+    destroyWatched = hwnd;
+    const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, watchDestroy, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
     probe.reset();
+    UnhookWindowsHookEx(hook);
+    destroyWatched = nullptr;
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(journal.messages.size(), journal.messagesWhenDeleted);
+    EXPECT_EQ(userDataAtDestroy, 0) << "the window no longer names the object at its WM_DESTROY";
 }
 
 // A window that has been destroyed, whose handle no longer names any.
@@ -178,6 +197,29 @@ HWND openEdit(HWND parent = nullptr) {
                            nullptr);
 }
 
+// Only a window made through the base has an object: the user data of any other window is not
+// one, whatever it holds.
+TEST(WindowBinding, OnlyAWindowMadeThroughTheBaseHasAnObject) {
+    Journal journal;
+    Probe probe(journal);
+    const HWND edit = openEdit();
+    ASSERT_NE(edit, nullptr);
+    SetWindowLongPtrW(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&probe));
+    const struct Case {
+        const char* name;
+        HWND window;
+    } cases[] = {
+        {"a standard control whose user data holds a pointer", edit},
+        {"a destroyed window", goneWindow()},
+        {"no window", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Window::boundTo(c.window), nullptr);
+    }
+    DestroyWindow(edit);
+}
+
 TEST(ControlBehaviours, AControlTakesOneBehaviourWhichSeesEachMessageOnceAndGoesWithIt) {
     const HWND edit = openEdit();
     ASSERT_NE(edit, nullptr);
@@ -215,6 +257,14 @@ TEST(ControlBehaviours, AChildsCommandAndColourMessagesGoBackToItsOwnBehaviour) 
         {"a control's command, answered by the child", WM_COMMAND, MAKEWPARAM(9, EN_CHANGE),
          reinterpret_cast<LPARAM>(edit), true, false},
         {"a colour message the child leaves alone", WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+         reinterpret_cast<LPARAM>(edit), true, true},
+        {"a check box's or a static's colour message", WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+         reinterpret_cast<LPARAM>(edit), true, true},
+        {"a button's colour message", WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc),
+         reinterpret_cast<LPARAM>(edit), true, true},
+        {"a list box's colour message", WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
+         reinterpret_cast<LPARAM>(edit), true, true},
+        {"a scroll bar's colour message", WM_CTLCOLORSCROLLBAR, reinterpret_cast<WPARAM>(dc),
          reinterpret_cast<LPARAM>(edit), true, true},
         {"a menu's command, which has no control", WM_COMMAND, MAKEWPARAM(9, 0), 0, false, true},
         {"a command naming a window with no behaviour", WM_COMMAND, MAKEWPARAM(9, EN_CHANGE),
@@ -293,6 +343,17 @@ TEST(PaintPath, BothPaintMessagesReachTheOnePaintAndABackgroundIsErasedWhenAsked
     UpdateWindow(probe.hwnd());
     EXPECT_EQ(journal.paints, 1) << "WM_PAINT";
     EXPECT_FALSE(GetUpdateRect(probe.hwnd(), nullptr, FALSE)) << "the paint validated the window";
+}
+
+// A loop nested in the program's own (a modal window's, the wait of a flash) stops at the request to
+// end the program and leaves it queued, with its exit code, for the loop that owns it.
+TEST(ProgramLoop, ANestedLoopLeavesTheRequestToEndQueued) {
+    PostQuitMessage(3);
+    EXPECT_FALSE(platform::program::dispatchOneMessage());
+    platform::program::processPendingEvents();
+    MSG quit;
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, 3u);
 }
 
 TEST(DcGuards, WhatTheyChangeInADcIsBackWhenTheyGo) {

@@ -157,9 +157,9 @@ void postForegroundChange() {
     PostMessageW(program::ownerWindow(), platform::messages::kForegroundChanged, 0, 0);
 }
 
-// Shows the prompt for a missing code on this thread and looks at it from another, which then
-// presses OK.
-BoxView showAndLook(ticker::TickerWindow& ticker, ForegroundChange change, QueueMarker& marker) {
+// Shows a prompt on this thread and looks at it from another, which then presses OK.
+BoxView showAndLook(ticker::TickerWindow& ticker, ForegroundChange change, QueueMarker& marker,
+                    ticker::Prompt prompt = ticker::Prompt::MissingCode) {
     BoxView view;
     std::thread observer([&] {
         HWND box = nullptr;
@@ -175,7 +175,7 @@ BoxView showAndLook(ticker::TickerWindow& ticker, ForegroundChange change, Queue
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });
     if (change == ForegroundChange::QueuedBeforeTheBox) postForegroundChange();
-    ticker.showMessage(ticker::Prompt::MissingCode);
+    ticker.showMessage(prompt);
     observer.join();
     return view;
 }
@@ -227,6 +227,34 @@ TEST(TickerPrompt, StandsAboveTheTopmostTickerTaskModalWithoutOwner) {
         MSG quit;
         while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
+    }
+}
+
+// Each refused Start names the input that is missing.
+TEST(TickerPrompt, NamesTheMissingInput) {
+    ASSERT_TRUE(program::createOwnerWindow());
+    QueueMarker marker;
+    wine_stand_in::runningUnderWine = true;
+    auto ticker = std::make_unique<ticker::TickerWindow>();
+    ASSERT_TRUE(ticker->open());
+    const struct Case {
+        ticker::Prompt prompt;
+        const wchar_t* text;
+    } cases[] = {
+        {ticker::Prompt::MissingCode, L"请填写完整的股票代码！"},
+        {ticker::Prompt::MissingLower, L"请设定价格下限预警！"},
+        {ticker::Prompt::MissingUpper, L"请设定价格上限预警！"},
+    };
+    for (const Case& c : cases) {
+        const BoxView view = showAndLook(*ticker, ForegroundChange::None, marker, c.prompt);
+        ASSERT_NE(view.box, nullptr) << "no message box appeared";
+        EXPECT_EQ(view.text, c.text);
+        EXPECT_EQ(view.title, L"提示");
+    }
+    ticker.reset();
+    program::processPendingEvents();
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
 }
 

@@ -77,7 +77,7 @@ protected:
         }
     }
 
-    void press(WORD key, bool shift = false) {
+    void press(WORD key, WORD modifier = 0) {
         std::vector<INPUT> inputs;
         auto add = [&](WORD vk, bool up) {
             INPUT in{};
@@ -86,10 +86,10 @@ protected:
             in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
             inputs.push_back(in);
         };
-        if (shift) add(VK_SHIFT, false);
+        if (modifier) add(modifier, false);
         add(key, false);
         add(key, true);
-        if (shift) add(VK_SHIFT, true);
+        if (modifier) add(modifier, true);
         SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
         pumpFor(100);
     }
@@ -132,6 +132,10 @@ TEST_F(TickerWindowTest, OpensCentredBorderlessOnTopAndOwnedByTheHiddenToolWindo
     EXPECT_FALSE(exStyle & WS_EX_APPWINDOW);
     EXPECT_EQ(textOf(window->hwnd()), L"");
     EXPECT_TRUE(GetClassLongW(window->hwnd(), GCL_STYLE) & CS_DBLCLKS);
+    EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(window->hwnd(), GCLP_HCURSOR)),
+              LoadCursorW(nullptr, IDC_SIZEALL))
+        << "the cursor that says the whole window drags";
+    EXPECT_EQ(program::openWindows(), std::vector<HWND>{window->hwnd()}) << "one of the program's windows";
 
     HWND owner = GetWindow(window->hwnd(), GW_OWNER);
     EXPECT_EQ(owner, program::ownerWindow());
@@ -196,6 +200,31 @@ TEST_F(TickerWindowTest, HasItsControlsInPlaceInZOrderWithTheirInitialState) {
     EXPECT_FALSE(GetWindowLongW(control(Control::CodeBox), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
     const LONG buttonStyle = GetWindowLongW(control(Control::StartButton), GWL_STYLE);
     EXPECT_EQ(buttonStyle & BS_TYPEMASK, BS_PUSHBUTTON) << "not a default button: Enter must not press it";
+
+    // The edit control keeps WS_BORDER to itself (Wine's takes it off the style) and draws the frame in
+    // its client area, in the window frame's colour.
+    for (Control box : {Control::CodeBox, Control::LowerBox, Control::UpperBox}) {
+        const HWND h = control(box);
+        RECT client;
+        GetClientRect(h, &client);
+        const HDC screen = GetDC(nullptr);
+        const HDC dc = CreateCompatibleDC(screen);
+        const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+        ReleaseDC(nullptr, screen);
+        const HGDIOBJ old = SelectObject(dc, bitmap);
+        SendMessageW(h, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+        EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(COLOR_WINDOWFRAME)) << "framed: box " << idOf(box);
+        EXPECT_EQ(GetPixel(dc, client.right / 2, 1), RGB(255, 255, 255))
+            << "inside the frame: box " << idOf(box);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+
+    SendMessageW(control(Control::AlarmCheck), BM_CLICK, 0, 0);
+    EXPECT_FALSE(window->isChecked(Control::AlarmCheck)) << "a click clears the check";
+    SendMessageW(control(Control::AlarmCheck), BM_CLICK, 0, 0);
+    EXPECT_TRUE(window->isChecked(Control::AlarmCheck)) << "and the next sets it again";
 }
 
 // The labels draw without antialiasing (quality 3): on the key colour, any blended edge pixel would
@@ -257,6 +286,81 @@ TEST_F(TickerWindowTest, WarningPriceBoxesTakeNumbersAndTidyThemWhenLeft) {
     }
 }
 
+// A tidied box keeps its caret where it was, as far as the tidied text reaches.
+TEST_F(TickerWindowTest, ATidiedBoxKeepsItsCaret) {
+    const HWND h = control(Control::LowerBox);
+    SetWindowTextW(h, L"");
+    SetFocus(h);
+    for (const wchar_t* p = L"12.50"; *p; ++p) SendMessageW(h, WM_CHAR, *p, 0);
+    SetFocus(control(Control::StartButton));
+    ASSERT_EQ(textOf(h), L"12.5");
+    DWORD start = 0, end = 0;
+    SendMessageW(h, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 4u);
+    EXPECT_EQ(end, 4u);
+}
+
+// Each coloured control's colour message, sent to the window as the control sends it, comes back
+// with the control's own colours; the labels' text fits whatever buffer it is asked into.
+TEST_F(TickerWindowTest, ControlsAnswerForTheirOwnColoursAndLabelsForTheirText) {
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const struct Case {
+        Control control;
+        UINT msg;
+        COLORREF text, background;
+    } cases[] = {
+        {Control::AlarmCheck, WM_CTLCOLORSTATIC, RGB(255, 0, 0), RGB(128, 0, 128)},
+        {Control::CodeBox, WM_CTLCOLOREDIT, RGB(192, 192, 192), RGB(255, 255, 255)},
+        {Control::LowerBox, WM_CTLCOLOREDIT, RGB(0, 128, 0), RGB(255, 255, 255)},
+        {Control::UpperBox, WM_CTLCOLOREDIT, RGB(255, 0, 0), RGB(255, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "control " << idOf(c.control));
+        SetTextColor(dc, RGB(1, 2, 3));
+        SetBkColor(dc, RGB(4, 5, 6));
+        const auto brush =
+            reinterpret_cast<HBRUSH>(SendMessageW(window->hwnd(), c.msg, reinterpret_cast<WPARAM>(dc),
+                                                  reinterpret_cast<LPARAM>(control(c.control))));
+        LOGBRUSH record{};
+        ASSERT_EQ(GetObjectW(brush, sizeof record, &record), static_cast<int>(sizeof record));
+        EXPECT_EQ(record.lbColor, c.background);
+        EXPECT_EQ(GetTextColor(dc), c.text);
+        EXPECT_EQ(GetBkColor(dc), c.background);
+    }
+    DeleteDC(dc);
+
+    wchar_t text[4] = {L'x', L'x', L'x', L'x'};
+    EXPECT_EQ(GetWindowTextW(control(Control::PriceLabel), text, 3), 2);
+    EXPECT_EQ(std::wstring(text, 3), std::wstring(L"00\0", 3));
+    EXPECT_EQ(text[3], L'x') << "nothing written past the buffer";
+}
+
+// The change label overlaps the top of the percent label; a label draws only glyphs, so the one
+// beneath keeps every pixel of its own there.
+TEST_F(TickerWindowTest, ALabelDrawsItsTextWhereAnotherLabelOverlapsIt) {
+    const HWND percent = control(Control::PercentLabel);
+    RECT own, above, overlap;
+    GetWindowRect(percent, &own);
+    GetWindowRect(control(Control::ChangeLabel), &above);
+    ASSERT_TRUE(IntersectRect(&overlap, &own, &above));
+    OffsetRect(&overlap, -own.left, -own.top);
+
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, own.right - own.left, own.bottom - own.top);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, own.right - own.left, own.bottom - own.top, WHITENESS);
+    SendMessageW(percent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    int drawn = 0;
+    for (int y = overlap.top; y < overlap.bottom; ++y)
+        for (int x = overlap.left; x < overlap.right; ++x) drawn += GetPixel(dc, x, y) != RGB(255, 255, 255);
+    EXPECT_GT(drawn, 0) << "glyph pixels of 00.00% under the change label";
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 TEST_F(TickerWindowTest, TimerTicksOnlyWithAPeriodAboveZero) {
     struct CountingEvents : ticker::TickerEvents {
         int ticks = 0;
@@ -284,6 +388,42 @@ TEST_F(TickerWindowTest, TimerTicksOnlyWithAPeriodAboveZero) {
     window->setEvents(nullptr);
 }
 
+// Each input raises its own event, whoever is bound to the window at the time.
+TEST_F(TickerWindowTest, EachInputRaisesItsOwnEvent) {
+    struct RecordingEvents : ticker::TickerEvents {
+        std::vector<std::string> raised;
+        void onCodeBoxPressed() override { raised.push_back("code box pressed"); }
+        void onLowerBoxPressed() override { raised.push_back("lower box pressed"); }
+        void onUpperBoxPressed() override { raised.push_back("upper box pressed"); }
+        void onStartClicked() override { raised.push_back("start clicked"); }
+        void onTimerTick() override { raised.push_back("timer tick"); }
+        void onDoubleClick() override { raised.push_back("double click"); }
+        void onRightButtonPressed() override { raised.push_back("right button pressed"); }
+    } events;
+    window->setEvents(&events);
+    const struct Case {
+        HWND target;
+        UINT press, release;
+        const char* raised;
+    } cases[] = {
+        {control(Control::CodeBox), WM_LBUTTONDOWN, WM_LBUTTONUP, "code box pressed"},
+        {control(Control::LowerBox), WM_LBUTTONDOWN, WM_LBUTTONUP, "lower box pressed"},
+        {control(Control::UpperBox), WM_LBUTTONDOWN, WM_LBUTTONUP, "upper box pressed"},
+        {control(Control::StartButton), BM_CLICK, 0, "start clicked"},
+        {window->hwnd(), WM_LBUTTONDBLCLK, WM_LBUTTONUP, "double click"},
+        {window->hwnd(), WM_RBUTTONDOWN, WM_RBUTTONUP, "right button pressed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raised);
+        events.raised.clear();
+        SendMessageW(c.target, c.press, 0, MAKELPARAM(5, 5));
+        if (c.release) SendMessageW(c.target, c.release, 0, MAKELPARAM(5, 5));
+        program::processPendingEvents();
+        EXPECT_EQ(events.raised, std::vector<std::string>{c.raised});
+    }
+    window->setEvents(nullptr);
+}
+
 TEST_F(TickerWindowTest, FocusStartsOnTheButtonAndTabCyclesButtonCodeBoxCheckBox) {
     SetForegroundWindow(window->hwnd());
     pumpFor(100);
@@ -297,7 +437,7 @@ TEST_F(TickerWindowTest, FocusStartsOnTheButtonAndTabCyclesButtonCodeBoxCheckBox
     }
     const Control backward[] = {Control::AlarmCheck, Control::CodeBox, Control::StartButton};
     for (Control next : backward) {
-        press(VK_TAB, true);
+        press(VK_TAB, VK_SHIFT);
         EXPECT_EQ(GetFocus(), control(next)) << "Shift+Tab to control " << idOf(next);
     }
 
@@ -308,14 +448,63 @@ TEST_F(TickerWindowTest, FocusStartsOnTheButtonAndTabCyclesButtonCodeBoxCheckBox
     EXPECT_EQ(GetFocus(), control(Control::AlarmCheck)) << "nothing else to go to";
 }
 
-TEST_F(TickerWindowTest, EscapeClosesOnlyWithoutModifiers) {
+// Back from another window, the user types on where they left off.
+TEST_F(TickerWindowTest, TheFocusReturnsToTheControlThatHadItWhenTheWindowIsActiveAgain) {
     SetForegroundWindow(window->hwnd());
     pumpFor(100);
-    press(VK_ESCAPE, true);
-    EXPECT_TRUE(window->isOpen()) << "Shift+Esc goes to the control";
+    SetFocus(control(Control::CodeBox));
+    const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
+                                       150, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(other);
+    pumpFor(100);
+    ASSERT_EQ(GetForegroundWindow(), other);
+    SetForegroundWindow(window->hwnd());
+    pumpFor(100);
+    ASSERT_EQ(GetForegroundWindow(), window->hwnd());
+    EXPECT_EQ(GetFocus(), control(Control::CodeBox));
+    DestroyWindow(other);
+}
+
+// The event loop ends, with code 0, once the last of the program's windows has gone; a help window
+// still open keeps it going.
+TEST_F(TickerWindowTest, EscapeClosesOnlyWithoutModifiersAndTheLastWindowEndsTheLoop) {
+    const HWND help = CreateWindowExW(0, L"STATIC", L"help", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+    program::windowOpened(help);
+    SetForegroundWindow(window->hwnd());
+    pumpFor(100);
+    for (WORD modifier : {VK_SHIFT, VK_CONTROL}) {
+        press(VK_ESCAPE, modifier);
+        EXPECT_TRUE(window->isOpen()) << "Esc with the modifier " << modifier << " goes to the control";
+    }
     press(VK_ESCAPE);
     EXPECT_FALSE(window->isOpen());
+    EXPECT_EQ(program::openWindows(), std::vector<HWND>{help});
+    MSG quit;
+    EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the help window is open";
+
+    DestroyWindow(help);
+    program::windowDestroyed(help);
+    program::processPendingEvents();
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "left queued for the loop";
+    EXPECT_EQ(quit.wParam, 0u);
     EXPECT_TRUE(program::openWindows().empty());
+}
+
+// A change of the display's scale reaches every window, also while another program is active: the
+// ticker takes its new place without taking the activation.
+TEST_F(TickerWindowTest, AChangeOfScaleLeavesTheActiveWindowAlone) {
+    const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
+                                       150, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(other);
+    pumpFor(100);
+    ASSERT_EQ(GetForegroundWindow(), other);
+    RECT before;
+    GetWindowRect(window->hwnd(), &before);
+    moveToDpi(144, {before.left, before.top, before.left + 174, before.top + 105});
+    EXPECT_EQ(GetForegroundWindow(), other);
+    moveToDpi(96, before);
+    DestroyWindow(other);
 }
 
 // Dragged onto a monitor at 150 %, the window takes the suggested place and every control its
