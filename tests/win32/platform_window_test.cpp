@@ -1,6 +1,6 @@
 // The window kit under Wine: when a window's object is bound and let go, when an owned object is
 // deleted, a control's one behaviour, the messages handed back to a child's behaviour, the one paint
-// path and the guards of a device context.
+// path, the guards of a device context, and system metrics at another DPI.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dpi_win32.h"
 #include "platform/handles_win32.h"
 #include "platform/program_win32.h"
 #include "platform/window_win32.h"
@@ -376,6 +377,18 @@ TEST(DcGuards, WhatTheyChangeInADcIsBackWhenTheyGo) {
     }
     EXPECT_EQ(GetBkMode(canvas.dc()), OPAQUE);
     EXPECT_EQ(GetCurrentObject(canvas.dc(), OBJ_FONT), before);
+}
+
+// A window dragged onto a monitor of twice the scale gets icons of twice the size; at the system
+// DPI a metric is the system's own. Icon sizes scale exactly, so a metric left at the system DPI
+// shows.
+TEST(DpiMetrics, AMetricAtAnotherDpiIsScaledToItAndAtTheSystemDpiIsTheSystems) {
+    const int system = platform::systemDpi();
+    for (const int index : {SM_CXICON, SM_CYICON, SM_CXSMICON, SM_CYSMICON}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(platform::systemMetricForDpi(index, system), GetSystemMetrics(index));
+        EXPECT_EQ(platform::systemMetricForDpi(index, 2 * system), 2 * GetSystemMetrics(index));
+    }
 }
 
 }  // namespace

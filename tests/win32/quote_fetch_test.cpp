@@ -183,6 +183,7 @@ TEST_F(FetchQuoteText, SendsTheCodeAsTypedUpToTheFirstHashOrLineBreak) {
         {"sh\"<>{}|^`", "/list=sh\"<>{}|^`"},
         {"sh\xC6\xD6", "/list=sh\xC6\xD6"},  // GBK bytes go out as they are
         {"sh600000\r\nX-Injected: 1", "/list=sh600000"},
+        {"sh600000\nX-Injected: 1", "/list=sh600000"},  // a line feed alone ends the line as well
         // WinINet itself escapes a blank, which would otherwise end the path early.
         {"sh 600000", "/list=sh%20600000"},
     };
@@ -221,11 +222,24 @@ TEST_F(FetchQuoteText, ReturnsWhateverBodyTheFinalAnswerHas) {
          R"([{"record": "Name,10.50,10.20,10.35,10.60", "content_length": false,
               "headers": {"Content-Length": "12x"}}])",
          ""},
+        // 2^64 + 40: a count that wrapped around would cut the record after 40 bytes.
+        {"declared length past what 64 bits hold",
+         R"([{"record": "Name,10.50,10.20,10.35,10.60", "content_length": false,
+              "headers": {"Content-Length": "18446744073709551656"}}])",
+         kRecordBody},
     };
     for (const auto& c : cases) {
         service_.useScript(c.script);
         EXPECT_EQ(fetchQuoteText("sh600000"), c.expected) << c.name;
     }
+}
+
+// Redirects to /hop1/list=sh600000 ... /hopN/list=sh600000, then the quote.
+std::string redirectChain(int hops) {
+    std::string script = "[";
+    for (int hop = 1; hop <= hops; ++hop)
+        script += R"({"redirect": "/hop)" + std::to_string(hop) + R"(/list=sh600000"}, )";
+    return script + R"({"record": "Name,10.50,10.20,10.35,10.60"}])";
 }
 
 TEST_F(FetchQuoteText, FollowsRedirectsWithTheSameRequest) {
@@ -256,6 +270,11 @@ TEST_F(FetchQuoteText, FollowsRedirectsWithTheSameRequest) {
          R"([{"redirect": "http://hq.example/permanent/list=sh600000", "status": 308},
              {"record": "Name,10.50,10.20,10.35,10.60"}])",
          "GET http://hq.example:80/permanent/list=sh600000 HTTP/1.0", "Host: hq.example"},
+        {"a fragment",
+         R"([{"redirect": "/moved/list=sh600000#top"}, {"record": "Name,10.50,10.20,10.35,10.60"}])",
+         "GET http://hq.sinajs.cn:80/moved/list=sh600000 HTTP/1.0", "Host: hq.sinajs.cn"},
+        {"ten in a row, the most followed", redirectChain(10),
+         "GET http://hq.sinajs.cn:80/hop10/list=sh600000 HTTP/1.0", "Host: hq.sinajs.cn"},
     };
     for (const auto& c : cases) {
         service_.useScript(c.script);
@@ -304,10 +323,12 @@ TEST_F(FetchQuoteText, SurvivesARedirectToHttpsThroughTheProxy) {
 
 TEST_F(FetchQuoteText, GivesUpOnARedirectLoop) {
     service_.useScript(R"([{"redirect": "/list=sh600000"}])");
+    const size_t before = service_.requestCount();
     double seconds = 0;
     EXPECT_EQ(timedFetch("sh600000", seconds), "");
     std::cout << "redirect loop: blocked for " << seconds << " s\n";
     EXPECT_LT(seconds, kGenerousLimitSeconds);
+    EXPECT_EQ(service_.requestCount(), before + 11) << "the first request and ten redirects, no more";
 }
 
 TEST_F(FetchQuoteText, KeepsAtMost64KiBOfABody) {
