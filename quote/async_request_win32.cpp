@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/handles_win32.h"
 #include "platform/wine_win32.h"
 
 namespace quote {
@@ -21,17 +22,13 @@ constexpr DWORD kReadChunk = 8 * 1024;
 // How much of a body that was not read to its end is taken in before its handles close (Wine only).
 constexpr size_t kSkipLimit = 64 * 1024;
 
-struct KernelHandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-
 }  // namespace
 
 // Everything the system may write for a call of the request, or read in its status callback: it
 // lives until the request's last handle has closed, however long after the request was given up.
 struct RequestState {
     DWORD_PTR context = 0;
-    std::unique_ptr<void, KernelHandleCloser> completed{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    platform::UniqueHandle completed{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
     INTERNET_ASYNC_RESULT result{};
     DWORD available = 0;
     DWORD read = 0;
