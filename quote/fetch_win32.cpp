@@ -258,12 +258,8 @@ std::string fetchUrlText(const std::string& url) {
     return destination ? fetch(*destination) : std::string();
 }
 
-void endQuoteRequests() {
-    endAsyncRequests();
-}
-
 void installQuoteFetchEndHook() {
-    platform::program::addEndHook(endQuoteRequests);
+    platform::program::addEndHook(endAsyncRequests);
 }
 
 }  // namespace quote

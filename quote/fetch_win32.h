@@ -11,11 +11,8 @@ namespace quote {
 // at most about 2.5 seconds; a request still running then is cancelled.
 std::string fetchQuoteText(const std::string& code);
 
-// Later requests fail at once, and the program's internet session closes; requests the system still
-// holds after they were given up are left to the process's end. Waits for nothing.
-void endQuoteRequests();
-
-// Makes endQuoteRequests one of the program's end hooks.
+// At the program's end, later requests fail at once and the internet session closes; requests the
+// system still holds after they were given up are left to the process's end. Waits for nothing.
 void installQuoteFetchEndHook();
 
 }  // namespace quote
