@@ -30,6 +30,15 @@ bool belongsToThisProcess(HWND hwnd) {
     return process == GetCurrentProcessId();
 }
 
+// The object a window of this process keeps in its user data, when the window runs `procedure`: what
+// another procedure keeps there is not ours to read.
+template <class Object>
+Object* objectOf(HWND hwnd, WNDPROC procedure) {
+    if (!hwnd || !belongsToThisProcess(hwnd)) return nullptr;
+    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) != procedure) return nullptr;
+    return reinterpret_cast<Object*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
 // The messages a standard control sends its parent about itself, with its handle in lParam.
 bool isReflected(UINT msg) {
     switch (msg) {
@@ -89,10 +98,7 @@ LOGFONTW Window::scaled(LOGFONTW font) const {
 }
 
 Window* Window::boundTo(HWND hwnd) {
-    if (!hwnd || !belongsToThisProcess(hwnd)) return nullptr;
-    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) != &Window::procedure)
-        return nullptr;
-    return reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return objectOf<Window>(hwnd, &Window::procedure);
 }
 
 HWND Window::create(const WindowClass& windowClass, const Creation& c) {
@@ -214,10 +220,7 @@ bool ControlBehaviour::attach(HWND control, std::unique_ptr<ControlBehaviour> be
 }
 
 ControlBehaviour* ControlBehaviour::of(HWND control) {
-    if (!control || !belongsToThisProcess(control)) return nullptr;
-    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_WNDPROC)) != &ControlBehaviour::procedure)
-        return nullptr;
-    return reinterpret_cast<ControlBehaviour*>(GetWindowLongPtrW(control, GWLP_USERDATA));
+    return objectOf<ControlBehaviour>(control, &ControlBehaviour::procedure);
 }
 
 LRESULT CALLBACK ControlBehaviour::procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
