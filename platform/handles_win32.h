@@ -1,6 +1,6 @@
 #pragma once
-// The program's one set of handle owners: kernel objects, GDI objects and icons, each freed the one
-// way its kind is freed when its owner goes. Beside them, guards for the state of a device context
+// The program's one set of handle owners: kernel objects, GDI objects, icons and hooks, each freed
+// the one way its kind is freed when its owner goes. Beside them, guards for the state of a device context
 // that lasts only while something is drawn or measured: a DC borrowed from a window, an object
 // selected into a DC, a DC's settings saved and restored.
 
@@ -36,6 +36,15 @@ struct IconDeleter {
 };
 
 using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+
+// A hook set on a thread's messages, removed when its owner goes.
+struct HookRemover {
+    void operator()(HHOOK hook) const {
+        if (hook) UnhookWindowsHookEx(hook);
+    }
+};
+
+using HookHandle = std::unique_ptr<std::remove_pointer_t<HHOOK>, HookRemover>;
 
 inline BrushHandle makeSolidBrush(COLORREF colour) {
     return BrushHandle(CreateSolidBrush(colour));

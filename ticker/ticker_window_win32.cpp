@@ -4,12 +4,12 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 #include "platform/dpi_win32.h"
 #include "platform/font_record_win32.h"
 #include "platform/gbk_text_win32.h"
+#include "platform/handles_win32.h"
 #include "platform/messages_win32.h"
 #include "platform/program_win32.h"
 #include "platform/wine_win32.h"
@@ -148,10 +148,6 @@ public:
     }
 
 private:
-    struct Unhook {
-        void operator()(HHOOK hook) const { UnhookWindowsHookEx(hook); }
-    };
-
     static LRESULT CALLBACK liftIntoTopBand(int code, WPARAM wp, LPARAM lp) {
         if (code == HCBT_ACTIVATE) {
             const HWND window = reinterpret_cast<HWND>(wp);
@@ -164,7 +160,7 @@ private:
         return CallNextHookEx(nullptr, code, wp, lp);
     }
 
-    std::unique_ptr<std::remove_pointer_t<HHOOK>, Unhook> hook_;
+    platform::HookHandle hook_;
 };
 
 }  // namespace
