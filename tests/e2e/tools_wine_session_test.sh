@@ -11,6 +11,13 @@ processes_of_session() {
     grep -lsz "WINEPREFIX=$session/prefix" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
 }
 
+# Wine's desktop process (explorer.exe /desktop) of this session.
+desktop_of_session() {
+    for pid in $(processes_of_session); do
+        if tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null | grep -q 'explorer.exe /desktop'; then echo "$pid"; fi
+    done
+}
+
 for round in 1 2; do
     "$wine_env" start "$session" || { echo "round $round: the session did not start (exit $?)"; exit 1; }
     # Read, not sourced: this shell's children must not carry the session's prefix themselves.
@@ -19,8 +26,14 @@ for round in 1 2; do
     kill -0 "$XVFB_PID" || { echo "round $round: Xvfb $XVFB_PID is not running"; exit 1; }
     kill -0 "$WINESERVER_PID" || { echo "round $round: wineserver $WINESERVER_PID is not running"; cat "$session/wineserver.log"; exit 1; }
     xdpyinfo -display "$DISPLAY" >/dev/null || { echo "round $round: display $DISPLAY does not answer"; exit 1; }
+    desktop=$(desktop_of_session)
+    [ -n "$desktop" ] || { echo "round $round: no desktop process in the session"; exit 1; }
     WINEPREFIX=$session/prefix WINEDEBUG=-all wine cmd /c exit ||
         { echo "round $round: a program did not run in the session (exit $?)"; cat "$session/wineserver.log"; exit 1; }
+    # Wine closes a desktop one second after its last program has ended; the session keeps its own.
+    sleep 2
+    [ "$(desktop_of_session)" = "$desktop" ] ||
+        { echo "round $round: the desktop $desktop closed after the program ended"; exit 1; }
     "$wine_env" stop "$session"
     for pid in "$XVFB_PID" "$WINESERVER_PID"; do
         if kill -0 "$pid" 2>/dev/null; then echo "round $round: process $pid still running"; exit 1; fi
