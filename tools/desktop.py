@@ -73,8 +73,10 @@ class Ticker:
     """The real program, started in the session and stopped by its PID however the test ends."""
 
     def __init__(self, env, extra_env=None):
-        self.env = dict(env, **(extra_env or {}))
+        # Wine's own errors go to the log, which a program that ends before its window shows brings up.
+        self.env = dict(env, WINEDEBUG="-all,err+all", **(extra_env or {}))
         self.log = open(os.path.join(env["WINE_SESSION"], "ticker-e2e.log"), "ab")
+        self.log_start = self.log.tell()
         self.process = subprocess.Popen([WINE_RUN, os.environ["TICKER_EXE"]], env=self.env,
                                         stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
                                         start_new_session=True)
@@ -101,6 +103,13 @@ class Ticker:
             return self.process.wait(seconds)
         except subprocess.TimeoutExpired:
             return None
+
+    def output(self, most=2000):
+        """The end of what the program and Wine wrote since it started."""
+        self.log.flush()
+        with open(self.log.name, "rb") as f:
+            f.seek(self.log_start)
+            return f.read()[-most:].decode(errors="replace")
 
     def windows(self, width=None, height=None):
         """(left, top, width, height) of the program's visible top-level X windows."""
@@ -132,7 +141,8 @@ class Ticker:
                 time.sleep(0.5)  # let it paint
                 return found[0]
             if self.process.poll() is not None:
-                raise AssertionError(f"ticker.exe ended with {self.process.returncode} before its window showed")
+                raise AssertionError(f"ticker.exe ended with {self.process.returncode} before its window showed;"
+                                     f" what it wrote: {self.output()!r}")
             time.sleep(0.1)
         raise AssertionError(f"no {what} of ticker.exe within {seconds} s")
 
