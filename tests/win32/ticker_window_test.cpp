@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "platform/handles_win32.h"
 #include "platform/program_win32.h"
 #include "ticker/ticker_window_win32.h"
 
@@ -36,6 +40,34 @@ int idOf(Control c) {
     }
     return 0;
 }
+
+// What a control paints of its client area when asked to print it (WM_PRINTCLIENT with `what`), on a
+// bitmap of the screen's kind filled first by the raster operation `ground`.
+class PrintedClient {
+public:
+    PrintedClient(HWND control, LPARAM what, DWORD ground) {
+        RECT client;
+        GetClientRect(control, &client);
+        const platform::WindowDC screen(nullptr);
+        dc_.reset(CreateCompatibleDC(screen.get()));
+        bitmap_.reset(CreateCompatibleBitmap(screen.get(), client.right, client.bottom));
+        selected_.emplace(dc_.get(), bitmap_.get());
+        PatBlt(dc_.get(), 0, 0, client.right, client.bottom, ground);
+        SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_.get()), what);
+    }
+
+    COLORREF at(int x, int y) const { return GetPixel(dc_.get(), x, y); }
+
+private:
+    struct MemoryDCDeleter {
+        void operator()(HDC dc) const { DeleteDC(dc); }
+    };
+
+    // Declared in the order they are made, so the bitmap is deselected before it and the DC go.
+    std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDCDeleter> dc_;
+    std::unique_ptr<std::remove_pointer_t<HBITMAP>, platform::GdiObjectDeleter> bitmap_;
+    std::optional<platform::SelectedObject> selected_;
+};
 
 class TickerWindowTest : public ::testing::Test {
 protected:
@@ -207,18 +239,10 @@ TEST_F(TickerWindowTest, HasItsControlsInPlaceInZOrderWithTheirInitialState) {
         const HWND h = control(box);
         RECT client;
         GetClientRect(h, &client);
-        const HDC screen = GetDC(nullptr);
-        const HDC dc = CreateCompatibleDC(screen);
-        const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-        ReleaseDC(nullptr, screen);
-        const HGDIOBJ old = SelectObject(dc, bitmap);
-        SendMessageW(h, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
-        EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(COLOR_WINDOWFRAME)) << "framed: box " << idOf(box);
-        EXPECT_EQ(GetPixel(dc, client.right / 2, 1), RGB(255, 255, 255))
+        const PrintedClient printed(h, PRF_CLIENT | PRF_ERASEBKGND, BLACKNESS);
+        EXPECT_EQ(printed.at(0, 0), GetSysColor(COLOR_WINDOWFRAME)) << "framed: box " << idOf(box);
+        EXPECT_EQ(printed.at(client.right / 2, 1), RGB(255, 255, 255))
             << "inside the frame: box " << idOf(box);
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
     }
 
     SendMessageW(control(Control::AlarmCheck), BM_CLICK, 0, 0);
@@ -345,20 +369,11 @@ TEST_F(TickerWindowTest, ALabelDrawsItsTextWhereAnotherLabelOverlapsIt) {
     ASSERT_TRUE(IntersectRect(&overlap, &own, &above));
     OffsetRect(&overlap, -own.left, -own.top);
 
-    const HDC screen = GetDC(nullptr);
-    const HDC dc = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen, own.right - own.left, own.bottom - own.top);
-    ReleaseDC(nullptr, screen);
-    const HGDIOBJ old = SelectObject(dc, bitmap);
-    PatBlt(dc, 0, 0, own.right - own.left, own.bottom - own.top, WHITENESS);
-    SendMessageW(percent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    const PrintedClient printed(percent, PRF_CLIENT, WHITENESS);
     int drawn = 0;
     for (int y = overlap.top; y < overlap.bottom; ++y)
-        for (int x = overlap.left; x < overlap.right; ++x) drawn += GetPixel(dc, x, y) != RGB(255, 255, 255);
+        for (int x = overlap.left; x < overlap.right; ++x) drawn += printed.at(x, y) != RGB(255, 255, 255);
     EXPECT_GT(drawn, 0) << "glyph pixels of 00.00% under the change label";
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
 }
 
 TEST_F(TickerWindowTest, TimerTicksOnlyWithAPeriodAboveZero) {
