@@ -106,7 +106,6 @@ class Ticker:
 
     def output(self, most=2000):
         """The end of what the program and Wine wrote since it started."""
-        self.log.flush()
         with open(self.log.name, "rb") as f:
             f.seek(self.log_start)
             return f.read()[-most:].decode(errors="replace")
